@@ -1,0 +1,38 @@
+// The operations of a game: start, launch a probe, mark sectors, finish.
+// None of them shows anything; a refusal is returned and the caller beeps.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/board.h"
+#include "core/random_source.h"
+
+namespace gravlet {
+
+// Clears the board state (but not the pictures: the board painting resets
+// those) and hides `count` Gravlets anywhere on the 8 x 8 field.
+void NewGame(Board& board, int count, RandomSource& random);
+
+enum class ProbeOutcome { Hit, Reflection, ExitElsewhere };
+
+// Sends a probe in from `position`. Empty when the position was used already:
+// nothing changes then. On a locked board the probe is traced and marked but
+// costs nothing and leaves the report panel alone.
+std::optional<ProbeOutcome> LaunchProbe(Board& board, int position);
+
+// Switches the marker of sector `index`; false (nothing changed) while the
+// board is locked.
+bool ToggleSector(Board& board, int index);
+
+struct FinishOutcome {
+  enum Kind { Refused, WrongCount, Finished };
+  Kind kind;
+  std::string message;  // the corrective text, for WrongCount only
+};
+
+// DONE: grades every sector when the number of markers matches the number of
+// Gravlets, otherwise explains what is wrong and changes nothing.
+FinishOutcome FinishGame(Board& board);
+
+}  // namespace gravlet
