@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/board.h"
 #include "core/random_source.h"
@@ -18,8 +19,11 @@ enum class ProbeOutcome { Hit, Reflection, ExitElsewhere };
 
 // Sends a probe in from `position`. Empty when the position was used already:
 // nothing changes then. On a locked board the probe is traced and marked but
-// costs nothing and leaves the report panel alone.
-std::optional<ProbeOutcome> LaunchProbe(Board& board, int position);
+// costs nothing and leaves the report panel alone. When `path` is given it
+// receives the field cells the probe stood in, in order (none when the probe
+// is captured or turned back right at the edge).
+std::optional<ProbeOutcome> LaunchProbe(Board& board, int position,
+                                        std::vector<ColRow>* path = nullptr);
 
 // Switches the marker of sector `index`; false (nothing changed) while the
 // board is locked.

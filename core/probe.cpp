@@ -16,7 +16,7 @@ void Charge(Board& board) {
 
 // Follows the probe from its entry cell through the field. The margin of the
 // grid reads as empty, so neighbours need no bounds tests.
-ProbeOutcome Trace(Board& board) {
+ProbeOutcome Trace(Board& board, std::vector<ColRow>* path) {
   const GravletGrid& grid = board.Grid;
   const auto [entryCol, entryRow] = EntryCell(board.EntryPos);
   const auto [stepCol, stepRow] = EntryStep(board.EntryPos);
@@ -34,6 +34,7 @@ ProbeOutcome Trace(Board& board) {
     return ProbeOutcome::Reflection;
   }
 
+  if (path) path->push_back({entryCol, entryRow});
   // Each turn takes the probe onto a new line, and no cell is crossed twice
   // in the same direction, so the loop always ends.
   for (;;) {
@@ -62,12 +63,13 @@ ProbeOutcome Trace(Board& board) {
       board.ExitPos = static_cast<int16_t>(ExitPosition({board.ProbeCol, board.ProbeRow}));
       return ProbeOutcome::ExitElsewhere;
     }
+    if (path) path->push_back({board.ProbeCol, board.ProbeRow});
   }
 }
 
 }  // namespace
 
-std::optional<ProbeOutcome> LaunchProbe(Board& board, int position) {
+std::optional<ProbeOutcome> LaunchProbe(Board& board, int position, std::vector<ColRow>* path) {
   board.EntryPos = static_cast<int16_t>(position);
   if (board.BorderUsed[position] != 0) return std::nullopt;
 
@@ -75,7 +77,7 @@ std::optional<ProbeOutcome> LaunchProbe(Board& board, int position) {
   if (!board.BoardLocked) board.ReportTitle = text::CurrentAnalysis;
   board.BorderUsed[position] = 1;
 
-  const ProbeOutcome outcome = Trace(board);
+  const ProbeOutcome outcome = Trace(board, path);
   switch (outcome) {
     case ProbeOutcome::Hit:
       board.ButtonShows[board.EntryPos] = ImageHit;

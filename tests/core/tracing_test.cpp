@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
 // climbs column 3, turns right in row 2 and is stopped just short of (2, 6).
 TEST(TracingPath, TurnedProbeEndsBesideTheCapturingGravlet) {
   Board board = BoardWithGravlets({10, 22});
-  ASSERT_EQ(LaunchProbe(board, 20), ProbeOutcome::Hit);
+  std::vector<ColRow> path;
+  ASSERT_EQ(LaunchProbe(board, 20, &path), ProbeOutcome::Hit);
+  EXPECT_EQ(path, (std::vector<ColRow>{{3, 7}, {3, 6}, {3, 5}, {3, 4}, {3, 3}, {3, 2}, {4, 2}, {5, 2}}));
   EXPECT_EQ(board.ProbeCol, 5);
   EXPECT_EQ(board.ProbeRow, 2);
   EXPECT_EQ(board.StepCol, 1);
