@@ -5,7 +5,7 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev libcli11-dev fonts-liberation2 xvfb xauth xdotool x11-apps \
-            imagemagick
+            imagemagick x11-utils
 
 .PHONY: run test build deps configure clean
 

@@ -59,9 +59,14 @@ std::string HiddenExample();
 std::string SampleRunExample();
 
 // The About window.
+inline constexpr int VersionMajor = 1;
+inline constexpr int VersionMinor = 0;
+inline constexpr int VersionRevision = 0;
 std::string VersionCaption(int major, int minor, int revision);
 inline constexpr std::string_view ReleaseDate = "9 / 16 / 1996";
 inline constexpr std::string_view AuthorPrefix = "By : ";
+inline constexpr std::string_view AuthorName = "The Gravlet Team";
+inline constexpr std::string_view ToolsCaption = "Built with C++ and Qt 6";
 inline constexpr std::string_view CommentsCaption = "Comments:";
 inline constexpr std::string_view AboutComments[] = {
     "   Gravlet.EXE",

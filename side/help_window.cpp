@@ -1,0 +1,81 @@
+#include "side/help_window.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+
+#include "core/texts.h"
+#include "side/side_text.h"
+
+namespace gravlet {
+namespace {
+
+// Fonts by pixel size so that the layout does not move with the screen's dpi.
+QFont BoldArial(int pixelSize) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(pixelSize);
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace
+
+Help::Help(QWidget* mainWindow, const QIcon& icon)
+    : SideWindow(mainWindow, icon),
+      helpText_(new QPlainTextEdit(this)),
+      cmdClose_(new QPushButton(QStringLiteral("&Close"), this)) {
+  setObjectName(QStringLiteral("Help"));
+  setWindowTitle(ToQString(text::RulesTitle));
+
+  helpText_->setObjectName(QStringLiteral("HelpText"));
+  helpText_->setReadOnly(true);
+  // Read-only, yet the reader can still move through the text and select it.
+  helpText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  helpText_->setFont(BoldArial(13));
+  QPalette palette = helpText_->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(group, QPalette::Text, QColor(0, 128, 0));
+  }
+  helpText_->setPalette(palette);
+  const QByteArray rules = RulesText();
+  helpText_->setPlainText(ForTextBox(std::string_view(rules.constData(), rules.size())));
+  helpText_->moveCursor(QTextCursor::Start);
+
+  cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+  cmdClose_->setFont(BoldArial(11));
+  cmdClose_->setAutoDefault(false);
+  connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+
+  // The Close button is the window's cancel button: Esc presses it wherever
+  // the focus is.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, cmdClose_, &QPushButton::click);
+
+  Place();
+  LayOut();
+  helpText_->setFocus();
+}
+
+WindowPlacement Help::PlacementOn(QSize screen, QMargins frame) const {
+  return RulesPlacement(screen, frame);
+}
+
+void Help::resizeEvent(QResizeEvent* event) {
+  SideWindow::resizeEvent(event);
+  LayOut();
+}
+
+void Help::LayOut() {
+  const RulesLayout layout = LayOutRules(size());
+  helpText_->setGeometry(layout.text);
+  cmdClose_->setGeometry(layout.closeButton);
+}
+
+}  // namespace gravlet

@@ -1,0 +1,19 @@
+// The texts the side windows show, as Qt strings.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <string_view>
+
+namespace gravlet {
+
+// The rules exactly as stored: plain ASCII, CR LF line endings.
+QByteArray RulesText();
+
+// A CR LF text as a text box wants it: Qt breaks lines at a plain line feed.
+QString ForTextBox(std::string_view crlfText);
+
+// The program's texts are ASCII; this keeps the conversion in one place.
+QString ToQString(std::string_view text);
+
+}  // namespace gravlet

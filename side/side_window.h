@@ -1,0 +1,40 @@
+// What the rules window and the About window share: a tool window beside the
+// main window that is deleted when closed and placed by its outer size.
+#pragma once
+
+#include <QMargins>
+#include <QWidget>
+
+#include "side/side_geometry.h"
+
+class QIcon;
+
+namespace gravlet {
+
+class SideWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The window shares the main window's screen and, until the window manager
+  // has framed it, borrows the main window's frame as a guess at its own.
+  SideWindow(QWidget* mainWindow, const QIcon& icon);
+
+ protected:
+  virtual WindowPlacement PlacementOn(QSize screen, QMargins frame) const = 0;
+
+  // Sizes and centres the window for the frame it has (or is guessed to have).
+  void Place();
+
+  bool event(QEvent* event) override;
+
+ private:
+  void Place(QMargins frame);
+
+  QMargins placedFor_;
+};
+
+// The frame a window manager has put round a top-level widget; zero until
+// the widget is framed, and always zero without a window manager.
+QMargins FrameMargins(const QWidget& window);
+
+}  // namespace gravlet

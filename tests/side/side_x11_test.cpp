@@ -1,0 +1,98 @@
+// The side windows on a real X server, as any other X client sees them.
+// Xvfb runs no window manager, so each window's outer rectangle is its own
+// X window.
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "side/side_windows.h"
+
+namespace gravlet {
+namespace {
+
+QString Run(const char* toolVariable, const QStringList& arguments) {
+  QProcess process;
+  process.start(qEnvironmentVariable(toolVariable), arguments);
+  if (!process.waitForFinished(10000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << toolVariable << " did not finish";
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A text property of a window, or null when the window does not have it.
+QString TextProperty(WId window, const char* property) {
+  const QString output = Run("XPROP", {"-id", QString::number(window), property});
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("= \"(.*)\"\\s*$")).match(output);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// Where the X server has the window, in root coordinates.
+QRect ServerGeometry(WId window) {
+  const QString output = Run("XWININFO", {"-id", QString::number(window)});
+  auto field = [&](const char* name) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)"))
+            .match(output);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+  };
+  return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+          field("Height")};
+}
+
+class SideWindowsOnX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 600));
+    QPixmap picture(32, 32);
+    picture.fill(Qt::darkBlue);
+    icon_ = QIcon(picture);
+    mainWindow_.setWindowTitle("Gravlet");
+    mainWindow_.resize(619, 404);
+    mainWindow_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow_));
+  }
+
+  void TearDown() override {
+    CloseSideWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  QWidget mainWindow_;
+  QIcon icon_;
+};
+
+TEST_F(SideWindowsOnX11, AboutTitleBarShowsNoText) {
+  ShowAbout(&mainWindow_, icon_);
+  QWidget* about = AboutWindow();
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+  for (const char* property : {"WM_NAME", "_NET_WM_NAME"}) {
+    const QString title = TextProperty(about->winId(), property);
+    EXPECT_FALSE(title.isNull()) << property << " not set";
+    EXPECT_TRUE(title.trimmed().isEmpty()) << property << " reads \"" << title.toStdString() << '"';
+  }
+  EXPECT_EQ(ServerGeometry(about->winId()), QRect(241, 166, 318, 267));
+}
+
+TEST_F(SideWindowsOnX11, RulesWindowIsHalfTheScreenWithItsOwnTitle) {
+  ShowRules(&mainWindow_, icon_);
+  QWidget* rules = RulesWindow();
+  ASSERT_NE(rules, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rules));
+  EXPECT_EQ(TextProperty(rules->winId(), "_NET_WM_NAME"), "Gravlet Rules");
+  EXPECT_EQ(ServerGeometry(rules->winId()), QRect(200, 150, 400, 300));
+  EXPECT_EQ(rules->frameGeometry(), QRect(200, 150, 400, 300));
+}
+
+}  // namespace
+}  // namespace gravlet
