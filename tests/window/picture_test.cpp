@@ -1,0 +1,113 @@
+// The picture set and the picture control.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include "window/picture.h"
+#include "window/picture_set.h"
+#include "window_support.h"
+
+namespace gravlet {
+namespace {
+
+TEST(PictureSetTest, EveryTemplateLoadsAs32By32AndTheyAllDiffer) {
+  const PictureSet pictures;
+  std::vector<QImage> seen;
+  for (int i = 0; i < ImageCount; ++i) {
+    const auto image = static_cast<Image>(i);
+    SCOPED_TRACE(PicturePath(image).toStdString());
+    const QPixmap& pixmap = pictures.pixmap(image);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.size(), QSize(32, 32));
+    const QImage pixels = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const QImage& other : seen) EXPECT_NE(pixels, other);
+    seen.push_back(pixels);
+  }
+  EXPECT_EQ(PicturePath(ImageProbe(7)), ":/pictures/probe07.xpm");
+  EXPECT_EQ(PicturePath(ImageDoneInv), ":/pictures/done_inv.xpm");
+  EXPECT_FALSE(pictures.icon().isNull());
+  EXPECT_EQ(pictures.icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+            seen[ImageGravlet]);
+}
+
+// An empty sector must let the stars through; the buttons must cover them.
+TEST(PictureSetTest, EmptySpaceIsWhollyTransparentAndButtonsAreOpaque) {
+  const PictureSet pictures;
+  const auto alphaRange = [&](Image image) {
+    const QImage pixels = pictures.pixmap(image).toImage().convertToFormat(QImage::Format_ARGB32);
+    int low = 255, high = 0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        low = std::min(low, qAlpha(pixels.pixel(x, y)));
+        high = std::max(high, qAlpha(pixels.pixel(x, y)));
+      }
+    }
+    return std::pair{low, high};
+  };
+  EXPECT_EQ(alphaRange(ImageSpace), std::pair(0, 0));
+  for (Image opaque : {ImageButton, ImageButtonInv, ImageHit, ImageReflection, ImageProbe(0),
+                       ImageProbe(13), ImageDone, ImageDoneInv}) {
+    EXPECT_EQ(alphaRange(opaque), std::pair(255, 255)) << PicturePath(opaque).toStdString();
+  }
+}
+
+struct PressCase {
+  const char* name;
+  Qt::MouseButton button;
+  QPoint releaseAt;
+  std::vector<std::string> expected;
+};
+
+TEST(PictureTest, ReportsPressReleaseAndClickInThatOrder) {
+  const PictureSet pictures;
+  const std::vector<PressCase> cases = {
+      {"left inside", Qt::LeftButton, {20, 20}, {"pressed", "released", "clicked"}},
+      {"left released outside", Qt::LeftButton, {60, 60}, {"pressed", "released"}},
+      {"right", Qt::RightButton, {20, 20}, {"pressed", "released"}},
+      {"middle", Qt::MiddleButton, {20, 20}, {"pressed", "released"}},
+  };
+  for (const PressCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(100, 100);
+    auto* picture = new Picture(pictures, ImageButton, &window);
+    picture->setGeometry(10, 10, 32, 32);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<std::string> events;
+    QObject::connect(picture, &Picture::pressed, [&] { events.push_back("pressed"); });
+    QObject::connect(picture, &Picture::released, [&] { events.push_back("released"); });
+    QObject::connect(picture, &Picture::clicked, [&] { events.push_back("clicked"); });
+    QTest::mousePress(picture, c.button, {}, {5, 5});
+    QTest::mouseRelease(picture, c.button, {}, c.releaseAt - picture->pos());
+    EXPECT_EQ(events, c.expected);
+  }
+}
+
+// Every picture pixel covers 2 x 2 screen pixels, with no blending.
+TEST(PictureTest, StretchesByNearestNeighbour) {
+  const PictureSet pictures;
+  QWidget window;
+  window.resize(80, 80);
+  auto* picture = new Picture(pictures, ImageDone, &window);
+  picture->setGeometry(8, 8, 64, 64);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QImage shown = testing::Grab(picture);
+  const QImage source = pictures.pixmap(ImageDone).toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(shown.pixel(x, y), source.pixel(x / 2, y / 2)) << x << ", " << y;
+    }
+  }
+  // Showing another template swaps the shared pixmap, not a copy of it.
+  picture->ShowTemplate(ImageDoneInv);
+  EXPECT_EQ(picture->shows(), ImageDoneInv);
+  EXPECT_EQ(&picture->pixmap(), &pictures.pixmap(ImageDoneInv));
+}
+
+}  // namespace
+}  // namespace gravlet

@@ -1,0 +1,345 @@
+#include "window/radar.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "core/game.h"
+#include "core/texts.h"
+#include "window/board_painting.h"
+#include "window/display_text.h"
+#include "window/surface.h"
+
+namespace gravlet {
+namespace {
+
+const QColor Navy(0, 0, 128);
+const QColor Black(0, 0, 0);
+const QColor Maroon(128, 0, 0);
+
+// Fonts go by pixel height so that the layout does not move with the dpi.
+constexpr int Small = 11;
+constexpr int Medium = 13;
+constexpr int Large = 16;
+constexpr int Huge = 27;
+
+QString Text(std::string_view text) { return LabelText(text); }
+
+}  // namespace
+
+QPoint SectorPosition(int k) {
+  const ColRow cell = SectorToColRow(k);
+  return {42 + 35 * cell.col, 42 + 35 * cell.row};
+}
+
+QPoint BorderPicPosition(int p) {
+  switch (p / FieldSize) {
+    case 0: return {42 + 35 * p, 7};
+    case 1: return {322, 42 + 35 * (p - 8)};
+    case 2: return {42 + 35 * (23 - p), 322};
+    default: return {7, 42 + 35 * (31 - p)};
+  }
+}
+
+Radar::Radar(std::unique_ptr<Feedback> feedback, std::unique_ptr<RandomSource> random)
+    : feedback_(feedback ? std::move(feedback) : std::make_unique<SystemFeedback>()) {
+  setObjectName(QStringLiteral("Radar"));
+  setWindowTitle(Text(text::ProgramTitle));
+  setWindowIcon(pictures_.icon());
+  // A fixed frame that can be minimised but never maximised.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  BuildMenus();
+  BuildControls();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+  // A platform that knows its frame before the window is mapped reports it
+  // once the native window exists, so centring measures the outer size.
+  create();
+  windowHandle()->installEventFilter(this);
+
+  CentreOnScreen();
+  random_ = random ? std::move(random) : std::make_unique<ClockRandom>();
+  StartNewGame();
+}
+
+Radar::~Radar() = default;
+
+Canvas& Radar::canvas() { return surface_->canvas(); }
+
+const QImage& Radar::backingImage() const { return surface_->image(); }
+
+void Radar::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  const auto addMenu = [](auto* parent, const char* name, const char* caption) {
+    QMenu* menu = parent->addMenu(QString::fromLatin1(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+  };
+  const auto addEntry = [this](QMenu* menu, const char* name, const char* caption,
+                               void (Radar::*handler)()) {
+    QAction* action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    if (handler) connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+
+  QMenu* game = addMenu(bar, "mnuGame", "&Game");
+  addEntry(game, "mnuNew", "&New", &Radar::StartNewGame);
+  QAction* exit = addEntry(game, "mnuExit", "&Exit", nullptr);
+  // At once: no closing steps, every window simply goes with the program.
+  connect(exit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+
+  QMenu* settings = addMenu(bar, "mnuSettings", "&Settings");
+  // SetGravletCount keeps exactly one entry checked; an action group would
+  // draw radio dots instead of check marks.
+  for (int n = 3; n <= 5; ++n) {
+    QAction* entry = settings->addAction(QStringLiteral("&%1 Gravlets").arg(n));
+    entry->setObjectName(QStringLiteral("mnu%1").arg(n));
+    entry->setCheckable(true);
+    entry->setChecked(n == gravletCount_);
+    connect(entry, &QAction::triggered, this, [this, n] { SetGravletCount(n); });
+    gravletEntries_[n - 3] = entry;
+  }
+
+  QMenu* help = addMenu(bar, "mnuHelp", "&Help");
+  addEntry(help, "mnuRules", "&Rules", &Radar::ShowRules);
+  QMenu* examples = addMenu(help, "mnuExamples", "&Examples");
+  addEntry(examples, "mnuDirect", "&Direct Hit", &Radar::ShowDirectHitExample);
+  addEntry(examples, "mnuIndirect", "&Indirect Hit", &Radar::ShowIndirectHitExample);
+  addEntry(examples, "mnuEdge", "&Edge Effects", &Radar::ShowEdgeEffectsExample);
+  addEntry(examples, "mnuDiversion", "Di&version", &Radar::ShowDiversionExample);
+  addEntry(examples, "mnuOrigin", "&Origin", &Radar::ShowOriginExample);
+  addEntry(examples, "mnuMiss", "&Miss", &Radar::ShowMissExample);
+  addEntry(examples, "mnuHidden", "&Hidden", &Radar::ShowHiddenExample);
+  addEntry(examples, "mnuSample", "&Sample Run", &Radar::RunSample);
+  addEntry(help, "mnuAbout", "&About", &Radar::ShowAbout);
+}
+
+QLabel* Radar::AddLabel(const char* name, const char* accessibleName, QRect box,
+                        int pixelSize, QColor colour, Qt::Alignment alignment,
+                        const QString& text) {
+  auto* label = new QLabel(text, surface_);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setAccessibleName(QString::fromLatin1(accessibleName));
+  QFont font(QStringLiteral("Arial"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelSize);
+  font.setBold(true);
+  font.setItalic(false);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->setAutoFillBackground(false);  // the panels show through
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(alignment | Qt::AlignTop);
+  label->setWordWrap(true);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label->setGeometry(box);
+  return label;
+}
+
+void Radar::BuildControls() {
+  surface_ = new Surface(QSize(ClientWidth, ClientHeight), this);
+  surface_->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(surface_);
+
+  for (int k = 0; k < SectorCount; ++k) {
+    auto* sector = new Picture(pictures_, ImageSpace, surface_);
+    sector->setObjectName(QStringLiteral("Sector%1").arg(k));
+    sector->setAccessibleName(QStringLiteral("Sector %1").arg(k));
+    sector->setGeometry(QRect(SectorPosition(k), QSize(32, 32)));
+    connect(sector, &Picture::clicked, this, [this, k] { SectorClicked(k); });
+    sectors_[k] = sector;
+  }
+  for (int p = 0; p < PositionCount; ++p) {
+    auto* button = new Picture(pictures_, ImageButton, surface_);
+    button->setObjectName(QStringLiteral("BorderPic%1").arg(p));
+    button->setAccessibleName(QStringLiteral("Launch position %1").arg(p));
+    button->setGeometry(QRect(BorderPicPosition(p), QSize(32, 32)));
+    connect(button, &Picture::pressed, this, [this, p] { LaunchButtonPressed(p); });
+    connect(button, &Picture::released, this, [this, p] { LaunchButtonReleased(p); });
+    connect(button, &Picture::clicked, this, [this, p] { LaunchButtonClicked(p); });
+    borderPics_[p] = button;
+  }
+  // The 32 x 32 DONE picture, each pixel painted as 2 x 2.
+  buttonDone_ = new Picture(pictures_, ImageDone, surface_);
+  buttonDone_->setObjectName(QStringLiteral("ButtonDone"));
+  buttonDone_->setAccessibleName(QStringLiteral("Done"));
+  buttonDone_->setGeometry(539, 329, 64, 64);
+  connect(buttonDone_, &Picture::pressed, this, [this] { buttonDone_->ShowTemplate(ImageDoneInv); });
+  connect(buttonDone_, &Picture::released, this, [this] { buttonDone_->ShowTemplate(ImageDone); });
+  connect(buttonDone_, &Picture::clicked, this, &Radar::DoneClicked);
+
+  label1_ = AddLabel("Label1", "Score title", {385, 28, 127, 22}, Large, Navy, Qt::AlignRight);
+  lblScore_ = AddLabel("lblScore", "Score", {518, 21, 71, 29}, Huge, Navy, Qt::AlignHCenter);
+  AddLabel("Label2", "Probes used caption", {420, 63, 92, 22}, Medium, Black, Qt::AlignRight,
+           Text(text::ProbesUsedCaption));
+  lblProbes_ =
+      AddLabel("lblProbes", "Probes used", {525, 56, 57, 29}, Huge, Black, Qt::AlignHCenter);
+  lblReportTitle_ = AddLabel("lblReportTitle", "Report title", {385, 119, 120, 15}, Medium,
+                             Black, Qt::AlignLeft);
+  lblReport_ = AddLabel("lblReport", "Report", {399, 147, 197, 162}, Medium, Maroon,
+                        Qt::AlignLeft);
+  lblDone_ = AddLabel("lblDone", "Done caption", {420, 350, 106, 36}, Small, Navy,
+                      Qt::AlignHCenter, Text(text::DoneCaption));
+  AddLabel("Label3", "Number of Gravlets caption", {77, 371, 169, 29}, Medium, Maroon,
+           Qt::AlignHCenter, Text(text::NumberOfGravletsCaption));
+  lblNumGravlets_ = AddLabel("lblNumGravlets", "Number of Gravlets", {238, 364, 64, 29}, Huge,
+                             Maroon, Qt::AlignHCenter, QString::number(gravletCount_));
+}
+
+void Radar::CentreOnScreen() {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect whole = screen->geometry();
+  const QSize outer = OuterSize();
+  move(whole.x() + (whole.width() - outer.width()) / 2,
+       whole.y() + (whole.height() - outer.height()) / 2);
+  centredOuterSize_ = outer;
+}
+
+QSize Radar::OuterSize() const {
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  return size().grownBy(frame);
+}
+
+bool Radar::RecentreIfFramed() {
+  if (OuterSize() == centredOuterSize_) return false;
+  CentreOnScreen();
+  return true;
+}
+
+bool Radar::eventFilter(QObject* watched, QEvent* event) {
+  // An X window manager frames the window only once it is mapped, long after
+  // the start-up centring measured it. When the frame turns up, centre again
+  // by the real outer size; without a window manager nothing changes. The
+  // watch ends after a second so that it never fights the player's own moves.
+  if (watched == windowHandle() && event->type() == QEvent::Expose && !frameWatched_) {
+    frameWatched_ = true;
+    if (!RecentreIfFramed()) {
+      auto* watch = new QTimer(this);
+      auto* clock = new QElapsedTimer;
+      clock->start();
+      connect(watch, &QTimer::timeout, this, [this, watch, clock] {
+        if (RecentreIfFramed() || clock->hasExpired(1000)) {
+          watch->stop();
+          watch->deleteLater();
+          delete clock;
+        }
+      });
+      watch->start(20);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Radar::ShowBoard() {
+  for (int k = 0; k < SectorCount; ++k) sectors_[k]->ShowTemplate(board_.SectorShows[k]);
+  for (int p = 0; p < PositionCount; ++p) borderPics_[p]->ShowTemplate(board_.ButtonShows[p]);
+  lblScore_->setText(QString::number(board_.Score));
+  lblProbes_->setText(QString::number(board_.ProbesUsed));
+  label1_->setText(Text(board_.ScoreTitle));
+  lblReportTitle_->setText(Text(board_.ReportTitle));
+  lblReport_->setText(Text(board_.ReportText));
+  buttonDone_->setVisible(board_.DoneVisible);
+  lblDone_->setVisible(board_.DoneVisible);
+  surface_->update();  // lines drawn on the canvas since the last call
+}
+
+void Radar::DrawBoard() {
+  gravlet::DrawBoard(surface_->canvas(), board_, *random_);
+  surface_->update();
+}
+
+void Radar::StartNewGame() {
+  DrawBoard();
+  NewGame(board_, gravletCount_, *random_);
+  ShowBoard();
+}
+
+void Radar::SetGravletCount(int n) {
+  for (int i = 0; i < 3; ++i) gravletEntries_[i]->setChecked(i + 3 == n);
+  gravletCount_ = n;
+  lblNumGravlets_->setText(QString::number(n));
+  StartNewGame();
+}
+
+void Radar::Beep() { feedback_->Beep(); }
+
+void Radar::LaunchButtonPressed(int p) {
+  if (board_.BorderUsed[p] != 0) return;  // a used position keeps its marker
+  board_.ButtonShows[p] = ImageButtonInv;
+  borderPics_[p]->ShowTemplate(ImageButtonInv);
+  if (!board_.BoardLocked) {
+    board_.ReportText = text::LaunchingProbe;
+    lblReport_->setText(Text(board_.ReportText));
+  }
+}
+
+void Radar::LaunchButtonReleased(int p) {
+  if (board_.BorderUsed[p] != 0) return;
+  board_.ButtonShows[p] = ImageButton;
+  borderPics_[p]->ShowTemplate(ImageButton);
+}
+
+void Radar::LaunchButtonClicked(int p) {
+  if (!LaunchProbe(board_, p)) {
+    Beep();
+    return;
+  }
+  ShowBoard();
+}
+
+void Radar::SectorClicked(int k) {
+  if (!ToggleSector(board_, k)) {
+    Beep();
+    return;
+  }
+  ShowBoard();
+}
+
+void Radar::DoneClicked() {
+  const FinishOutcome outcome = FinishGame(board_);
+  switch (outcome.kind) {
+    case FinishOutcome::Refused:
+      Beep();
+      break;
+    case FinishOutcome::WrongCount:
+      Beep();
+      feedback_->Message(this, MessageText(outcome.message));
+      break;
+    case FinishOutcome::Finished:
+      ShowBoard();
+      break;
+  }
+}
+
+void Radar::closeEvent(QCloseEvent* event) {
+  CloseSideWindows();
+  event->accept();
+}
+
+void Radar::ShowRules() {}
+void Radar::ShowAbout() {}
+void Radar::ShowDirectHitExample() {}
+void Radar::ShowIndirectHitExample() {}
+void Radar::ShowEdgeEffectsExample() {}
+void Radar::ShowDiversionExample() {}
+void Radar::ShowOriginExample() {}
+void Radar::ShowMissExample() {}
+void Radar::ShowHiddenExample() {}
+void Radar::RunSample() {}
+void Radar::CloseSideWindows() {}
+
+}  // namespace gravlet
