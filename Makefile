@@ -7,7 +7,7 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
             libbenchmark-dev libcli11-dev fonts-liberation2 xvfb xauth xdotool x11-apps \
             imagemagick x11-utils
 
-.PHONY: run test build deps configure clean
+.PHONY: run test bench build deps configure clean
 
 deps:
 	@./tools/install-deps $(PACKAGES)
@@ -23,6 +23,10 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Builds and runs the lab benchmark (not part of make test).
+bench: build
+	@$(BUILD)/bench/lab_bench
 
 clean:
 	rm -rf $(BUILD)

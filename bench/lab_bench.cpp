@@ -1,0 +1,225 @@
+// The lab's speed and memory, measured in one run: stats for 5 Gravlets
+// against the straightforward way (every layout probed through the game's
+// own LaunchProbe on a fresh Board), solve on the inputs that keep the most
+// layouts, and the peak memory of it all. The summary at the end prints the
+// figures and the ratio.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "lab/analysis.h"
+#include "lab/catalogue.h"
+#include "lab/classes.h"
+#include "lab/stats.h"
+#include "support/boards.h"
+
+namespace gravlet::lab {
+namespace {
+
+constexpr std::uint64_t AllFiveGravletLayouts = 7624512;  // C(64, 5)
+
+// Every k-th layout of 5 Gravlets, in ascending order.
+std::vector<Layout> SampleLayouts(int every) {
+  std::vector<Layout> sample;
+  std::uint64_t index = 0;
+  for (int a = 0; a < 64; ++a)
+    for (int b = a + 1; b < 64; ++b)
+      for (int c = b + 1; c < 64; ++c)
+        for (int d = c + 1; d < 64; ++d)
+          for (int e = d + 1; e < 64; ++e) {
+            if (index++ % every == 0) {
+              sample.push_back(SectorBit(a) | SectorBit(b) | SectorBit(c) | SectorBit(d) | SectorBit(e));
+            }
+          }
+  return sample;
+}
+
+Board BoardOf(Layout layout) {
+  Board board = gravlet::testing::BoardWithGravlets({});
+  board.NumGravlets = 5;
+  for (int s = 0; s < 64; ++s) {
+    if (layout >> s & 1) board.Grid(s / 8, s % 8) = 1;
+  }
+  return board;
+}
+
+void BM_Stats(benchmark::State& state) {
+  const int gravlets = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeStats(gravlets));
+}
+BENCHMARK(BM_Stats)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The straightforward way on a sample: a fresh Board per probe, the game's
+// LaunchProbe, the 32 outcomes kept as the layout's signature.
+void BM_StraightforwardPerLayout(benchmark::State& state) {
+  static const std::vector<Layout> sample = SampleLayouts(400);  // 19062 layouts
+  for (auto _ : state) {
+    for (Layout layout : sample) {
+      const Board fresh = BoardOf(layout);
+      std::array<int, 32> signature;
+      for (int p = 0; p < 32; ++p) {
+        Board board = fresh;
+        const std::optional<ProbeOutcome> outcome = LaunchProbe(board, p);
+        signature[p] = *outcome == ProbeOutcome::ExitElsewhere ? board.ExitPos
+                                                               : 32 + static_cast<int>(*outcome);
+      }
+      benchmark::DoNotOptimize(signature);
+    }
+  }
+  state.counters["layouts"] = static_cast<double>(sample.size());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample.size()));
+}
+BENCHMARK(BM_StraightforwardPerLayout)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// One probe on the lab's own tracer, over the same sample, on one thread.
+void BM_TracePerProbe(benchmark::State& state) {
+  static const std::vector<Layout> sample = SampleLayouts(400);
+  const TraceTables& tables = Tables();
+  for (auto _ : state) {
+    for (Layout layout : sample) {
+      const Pictures pictures = PicturesOf(layout);
+      for (int p = 0; p < 32; ++p) benchmark::DoNotOptimize(Trace(tables, pictures, p));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample.size()) * 32);
+}
+BENCHMARK(BM_TracePerProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Solve for 5 Gravlets on the inputs that keep the most layouts: nothing
+// observed, the single observations that fit the most (a capture down a
+// middle column keeps 42% of all layouts) and a few longer ones.
+const std::map<std::string, std::vector<Observation>>& SolveInputs() {
+  static const std::map<std::string, std::vector<Observation>> inputs = {
+      {"nothing", {}},
+      {"3_hit", {{3, OutcomeHit}}},
+      {"0_exit_23", {{0, 23}}},
+      {"3_back", {{3, OutcomeBack}}},
+      {"3_hit_26_back", {{3, OutcomeHit}, {26, OutcomeBack}}},
+      {"five_observations", {{3, OutcomeHit}, {26, OutcomeBack}, {12, OutcomeHit}, {0, 23}, {17, OutcomeHit}}},
+  };
+  return inputs;
+}
+
+void BM_Solve(benchmark::State& state, const std::string& name) {
+  const std::vector<Observation>& observations = SolveInputs().at(name);
+  std::uint64_t layouts = 0;
+  for (auto _ : state) {
+    const Analysis analysis = Analyze(5, observations);
+    RankProbes(analysis);
+    layouts = analysis.layouts;
+  }
+  state.counters["layouts"] = static_cast<double>(layouts);
+}
+
+// Every single observation there is: the eight symmetries take any position
+// to one of 0..3, so those four with every outcome they can have cover all.
+void BM_SolveEverySingleObservation(benchmark::State& state) {
+  const Analysis none = Analyze(5, {});
+  std::vector<Observation> cases;
+  for (int p = 0; p < 4; ++p) {
+    for (int o = 0; o < OutcomeCount; ++o) {
+      if (none.outcomes[p][o] > 0) cases.push_back({p, static_cast<Outcome>(o)});
+    }
+  }
+  double worst = 0;
+  for (auto _ : state) {
+    for (const Observation& seen : cases) {
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(RankProbes(Analyze(5, {seen})));
+      worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  state.counters["inputs"] = static_cast<double>(cases.size());
+  state.counters["worst_s"] = worst;
+}
+BENCHMARK(BM_SolveEverySingleObservation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_Catalogue(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(BuildCatalogue(5).size());
+}
+BENCHMARK(BM_Catalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's seconds per iteration and counters for the summary.
+class Recorder : public benchmark::ConsoleReporter {
+ public:
+  struct Result {
+    double seconds;
+    std::map<std::string, double> counters;
+  };
+  std::map<std::string, Result> results;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      Result result{run.real_accumulated_time / static_cast<double>(run.iterations), {}};
+      for (const auto& [name, counter] : run.counters) result.counters[name] = counter.value;
+      results[run.benchmark_name()] = result;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kB
+}
+
+void PrintSummary(const Recorder& recorder) {
+  const auto& r = recorder.results;
+  auto seconds = [&](const std::string& name) {
+    const auto found = r.find(name);
+    return found == r.end() ? -1.0 : found->second.seconds;
+  };
+  std::printf("\ngravlet-lab figures (%u worker threads)\n", WorkerCount(0));
+  const double stats5 = seconds("BM_Stats/5/min_time:2.000/real_time");
+  if (stats5 > 0) std::printf("  stats --gravlets 5          %8.3f s wall   (target: under 1 s)\n", stats5);
+  const auto naive = r.find("BM_StraightforwardPerLayout/min_time:2.000/real_time");
+  if (naive != r.end() && stats5 > 0) {
+    const double perLayout = naive->second.seconds / naive->second.counters.at("layouts");
+    const double projected = perLayout * static_cast<double>(AllFiveGravletLayouts);
+    std::printf("  straightforward way         %8.1f us a layout on %.0f sampled layouts\n",
+                perLayout * 1e6, naive->second.counters.at("layouts"));
+    std::printf("                              %8.1f s projected for all 7,624,512 layouts\n", projected);
+    std::printf("  ratio                       %8.0f x faster   (target: at least 30 x)\n", projected / stats5);
+  }
+  double worstSolve = 0;
+  for (const auto& [name, result] : r) {
+    if (name.rfind("BM_Solve/", 0) == 0) {
+      std::printf("  solve %-22s%8.3f s   (%.0f layouts fit)\n", name.substr(9, name.find('/', 9) - 9).c_str(),
+                  result.seconds, result.counters.at("layouts"));
+      worstSolve = std::max(worstSolve, result.seconds);
+    }
+  }
+  const auto sweep = r.find("BM_SolveEverySingleObservation/iterations:1/real_time");
+  if (sweep != r.end()) {
+    std::printf("  solve, every single observation: worst %.3f s over %.0f inputs\n",
+                sweep->second.counters.at("worst_s"), sweep->second.counters.at("inputs"));
+    worstSolve = std::max(worstSolve, sweep->second.counters.at("worst_s"));
+  }
+  std::printf("  solve, worst of all above   %8.3f s   (target: under 0.2 s)\n", worstSolve);
+  std::printf("  peak memory of this run     %8.1f MB  (target: under 300 MB)\n", PeakMegabytes());
+}
+
+}  // namespace
+}  // namespace gravlet::lab
+
+int main(int argc, char** argv) {
+  for (const auto& [name, observations] : gravlet::lab::SolveInputs()) {
+    benchmark::RegisterBenchmark(("BM_Solve/" + name).c_str(), gravlet::lab::BM_Solve, name)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  gravlet::lab::Recorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  gravlet::lab::PrintSummary(recorder);
+  benchmark::Shutdown();
+  return 0;
+}

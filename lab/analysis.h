@@ -1,0 +1,74 @@
+// What a set of observations says about the hidden layout: how many layouts
+// fit, where the Gravlets may lie, and what each unused position would tell.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "lab/catalogue.h"
+#include "lab/layout.h"
+
+namespace gravlet::lab {
+
+// One launched probe: where it went in and how it came out.
+struct Observation {
+  int position;
+  Outcome outcome;
+  bool operator==(const Observation&) const = default;
+};
+
+// Positions entered or left by the observed probes.
+std::uint32_t UsedPositions(const std::vector<Observation>& observations);
+
+struct Analysis {
+  int gravlets = 0;
+  std::uint64_t layouts = 0;  // layouts that fit every observation
+  std::uint32_t used = 0;     // bit p: position p is used
+  // Fitting layouts with a Gravlet in each sector.
+  std::array<std::uint64_t, 64> sectors{};
+  // Fitting layouts by the outcome a probe from each unused position would
+  // have (rows of used positions stay 0).
+  std::array<std::array<std::uint64_t, OutcomeCount>, 32> outcomes{};
+
+  bool Used(int position) const { return used >> position & 1; }
+};
+
+// Every layout of `gravlets` Gravlets on the full field, one symmetry class at
+// a time, on `threads` threads (0: one per core).
+Analysis Analyze(int gravlets, const std::vector<Observation>& observations,
+                 unsigned threads = 0);
+
+// The expected information of launching `position`: the entropy of its
+// outcome over the fitting layouts, in bits.
+double Bits(const Analysis& analysis, int position);
+
+struct ProbeChoice {
+  int position;
+  double bits;
+};
+// Every unused position, most informative first; ties go to the lower
+// position.
+std::vector<ProbeChoice> RankProbes(const Analysis& analysis);
+
+// The `count` sectors most likely to hold a Gravlet, likeliest first; ties go
+// to the lower sector.
+std::vector<int> LikeliestSectors(const Analysis& analysis, int count);
+
+// The same questions asked again and again about one game: the catalogue is
+// built once, and each observation narrows the classes still worth a look.
+class Deduction {
+ public:
+  explicit Deduction(const Catalogue& catalogue);
+  void Observe(Observation observation);
+  Analysis Analyze(unsigned threads = 0) const;
+  const std::vector<Observation>& observations() const { return observations_; }
+
+ private:
+  const Catalogue& catalogue_;
+  std::vector<Observation> observations_;
+  bool everything_ = true;                 // no observation yet: every entry
+  std::vector<std::uint32_t> candidates_;  // entries with at least one fitting image
+};
+
+}  // namespace gravlet::lab

@@ -1,0 +1,131 @@
+#include "lab/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+#include "lab/observations.h"
+#include "lab/report.h"
+
+namespace gravlet::lab {
+namespace {
+
+constexpr int Done = 0, NothingFits = 1, BadInput = 2;
+constexpr const char* Program = "gravlet-lab";
+constexpr const char* NoLayoutFits = "no layout fits these observations";
+
+struct Options {
+  int gravlets = 5;
+  std::string file;
+  bool json = false;
+  int games = 0;
+  std::uint64_t seed = 0;
+  std::string strategy = "greedy";
+};
+
+int Solve(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::ifstream file;
+  std::istream* source = &in;
+  if (!options.file.empty() && options.file != "-") {
+    file.open(options.file);
+    if (!file) {
+      err << Program << ": cannot read " << options.file << '\n';
+      return BadInput;
+    }
+    source = &file;
+  }
+  const ParseResult parsed = ParseObservations(*source);
+  if (!parsed.ok()) {
+    err << Program << ": " << parsed.error << '\n';
+    return BadInput;
+  }
+  const Analysis analysis = Analyze(options.gravlets, parsed.observations);
+  if (analysis.layouts == 0) {
+    if (options.json) {
+      out << "{\"gravlets\": " << options.gravlets << ", \"observations\": "
+          << parsed.observations.size() << ", \"layouts\": 0, \"message\": \"" << NoLayoutFits
+          << "\"}\n";
+    } else {
+      out << NoLayoutFits << '\n';
+    }
+    return NothingFits;
+  }
+  if (options.json) {
+    PrintAnalysisJson(out, analysis, parsed.observations.size());
+  } else {
+    PrintAnalysis(out, analysis, parsed.observations.size());
+  }
+  return Done;
+}
+
+}  // namespace
+
+int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+  Options options;
+  CLI::App app{"Exact deduction for Gravlet: what the probes so far say, and the game's numbers.",
+               Program};
+  app.require_subcommand(1);
+
+  CLI::App* solve = app.add_subcommand(
+      "solve", "Every layout that fits the observations (FILE or standard input, one a line: "
+               "'3 hit', '26 back', '30 exit 13'), the sector shares and the next probes.");
+  solve->add_option("-n,--gravlets", options.gravlets, "Number of Gravlets, 3 to 5")
+      ->required()
+      ->check(CLI::Range(3, 5));
+  solve->add_option("file", options.file, "Observations; standard input when left out or '-'");
+  solve->add_flag("--json", options.json, "One JSON object; shares as fractions 0..1");
+
+  CLI::App* stats = app.add_subcommand(
+      "stats", "How well 32 probes on a fresh board tell all C(64, N) layouts apart.");
+  stats->add_option("-n,--gravlets", options.gravlets, "Number of Gravlets, 3 to 5")
+      ->required()
+      ->check(CLI::Range(3, 5));
+  stats->add_flag("--json", options.json, "One JSON object");
+
+  CLI::App* play = app.add_subcommand(
+      "play", "Whole games through the game itself, with the engine choosing the probes.");
+  play->add_option("-k,--games", options.games, "Number of games")
+      ->required()
+      ->check(CLI::PositiveNumber);
+  CLI::Option* seed = play->add_option("-s,--seed", options.seed,
+                                       "Seed of the random source; the same seed plays the same games");
+  play->add_option("--strategy", options.strategy, "greedy (most informative probe) or random")
+      ->check(CLI::IsMember({"greedy", "random"}));
+  play->add_option("-n,--gravlets", options.gravlets, "Number of Gravlets, 3 to 5 (default 5)")
+      ->check(CLI::Range(3, 5));
+  play->add_flag("--json", options.json, "One JSON object");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    err << Program << ": " << e.what() << '\n';
+    return BadInput;
+  }
+
+  if (solve->parsed()) return Solve(options, in, out, err);
+  if (stats->parsed()) {
+    const Stats result = ComputeStats(options.gravlets);
+    options.json ? PrintStatsJson(out, result) : PrintStats(out, result);
+    return Done;
+  }
+  if (seed->count() == 0) {
+    // Still repeatable: the summary names the seed it drew.
+    options.seed = static_cast<std::uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count());
+  }
+  const PlaySummary summary =
+      Play(options.games, options.gravlets,
+           options.strategy == "random" ? Strategy::Random : Strategy::Greedy, options.seed);
+  options.json ? PrintPlayJson(out, summary) : PrintPlay(out, summary);
+  return Done;
+}
+
+}  // namespace gravlet::lab

@@ -1,0 +1,82 @@
+#include "lab/play.h"
+
+#include <vector>
+
+#include "core/game.h"
+
+namespace gravlet::lab {
+namespace {
+
+Outcome ToOutcome(ProbeOutcome outcome, const Board& board) {
+  switch (outcome) {
+    case ProbeOutcome::Hit: return OutcomeHit;
+    case ProbeOutcome::Reflection: return OutcomeBack;
+    case ProbeOutcome::ExitElsewhere: break;
+  }
+  return static_cast<Outcome>(board.ExitPos);
+}
+
+// The next position to launch, or -1 to stop probing.
+int ChooseProbe(const Analysis& analysis, Strategy strategy, RandomSource& random) {
+  if (analysis.layouts <= 1) return -1;
+  if (strategy == Strategy::Greedy) {
+    const std::vector<ProbeChoice> ranked = RankProbes(analysis);
+    return ranked.empty() || ranked.front().bits <= 0.0 ? -1 : ranked.front().position;
+  }
+  std::vector<int> open;
+  for (int p = 0; p < 32; ++p) {
+    if (!analysis.Used(p)) open.push_back(p);
+  }
+  return open.empty() ? -1 : open[RandomBelow(random, static_cast<int>(open.size()))];
+}
+
+}  // namespace
+
+GameResult PlayGame(const Catalogue& catalogue, const Analysis& prior, Strategy strategy,
+                    RandomSource& random, unsigned threads) {
+  Board board;
+  NewGame(board, catalogue.gravlets, random);
+  Deduction deduction(catalogue);
+  Analysis analysis = prior;
+  for (int p; (p = ChooseProbe(analysis, strategy, random)) >= 0;) {
+    const std::optional<ProbeOutcome> outcome = LaunchProbe(board, p);
+    if (!outcome) break;  // cannot happen: the engine's used positions are the core's
+    deduction.Observe({p, ToOutcome(*outcome, board)});
+    analysis = deduction.Analyze(threads);
+  }
+  for (int sector : LikeliestSectors(analysis, catalogue.gravlets)) ToggleSector(board, sector);
+  FinishGame(board);
+
+  GameResult result;
+  result.score = board.Score;
+  result.accomplished = board.ReportText.find("Mission Accomplished!") != std::string::npos;
+  result.probesUsed = board.ProbesUsed;
+  result.layoutsLeft = analysis.layouts;
+  return result;
+}
+
+PlaySummary Play(int games, int gravlets, Strategy strategy, std::uint64_t seed, unsigned threads) {
+  const Catalogue catalogue = BuildCatalogue(gravlets, threads);
+  const Analysis prior = Deduction(catalogue).Analyze(threads);
+  ClockRandom random(seed);
+  PlaySummary summary;
+  summary.games = games;
+  summary.gravlets = gravlets;
+  summary.strategy = strategy;
+  summary.seed = seed;
+  long scores = 0, accomplished = 0, probes = 0;
+  for (int game = 0; game < games; ++game) {
+    const GameResult result = PlayGame(catalogue, prior, strategy, random, threads);
+    scores += result.score;
+    accomplished += result.accomplished;
+    probes += result.probesUsed;
+  }
+  if (games > 0) {
+    summary.meanScore = static_cast<double>(scores) / games;
+    summary.accomplished = static_cast<double>(accomplished) / games;
+    summary.meanProbes = static_cast<double>(probes) / games;
+  }
+  return summary;
+}
+
+}  // namespace gravlet::lab

@@ -1,0 +1,37 @@
+// The game's hard numbers: how well a full set of 32 probes on a fresh
+// board tells the layouts of N Gravlets apart.
+#pragma once
+
+#include <cstdint>
+
+#include "lab/catalogue.h"
+
+namespace gravlet::lab {
+
+struct Stats {
+  int gravlets = 0;
+  std::uint64_t layouts = 0;         // C(64, N)
+  std::uint64_t signatures = 0;      // distinct outcome sets of the 32 probes
+  std::uint64_t uniqueLayouts = 0;   // layouts no other layout can be mistaken for
+  std::uint64_t largestClass = 0;    // most layouts sharing one outcome set
+};
+
+Stats ComputeStats(int gravlets, unsigned threads = 0);
+
+// A signature packed into one integer, injective: after a leading 1 bit, each
+// position not already answered by an earlier exit gives 2 bits (hit 0, back
+// 1, exit 2), an exit followed by its 5-bit partner. Exits come in pairs, so
+// 16 pairs of 7 bits are the most: 113 bits with the leading one.
+__extension__ typedef unsigned __int128 PackedSignature;
+PackedSignature Pack(const Signature& signature);
+Signature Unpack(PackedSignature packed);
+
+// The least of the eight images of a signature (by position order), and how
+// many symmetries give that same least image.
+struct CanonicalSignature {
+  Signature signature;
+  int symmetries;
+};
+CanonicalSignature Canonical(const Signature& signature);
+
+}  // namespace gravlet::lab

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+#include <set>
+
+#include "core_reference.h"
+#include "lab/catalogue.h"
+#include "lab/classes.h"
+#include "lab/stats.h"
+#include "lab/tracer.h"
+
+namespace gravlet::lab {
+namespace {
+
+using testing::CoreSignature;
+
+Layout RandomLayout(std::mt19937_64& random, int gravlets) {
+  Layout layout = 0;
+  while (std::popcount(layout) < gravlets) layout |= SectorBit(static_cast<int>(random() % 64));
+  return layout;
+}
+
+// The core is the reference: every position of many random layouts, from an
+// empty field to a crowded one, and the worked cases of the rules.
+TEST(Tracer, AgreesWithTheCoreOnEveryPosition) {
+  std::mt19937_64 random(7);
+  std::vector<Layout> layouts = {0, SectorBit(24) | SectorBit(32), SectorBit(7), SectorBit(27),
+                                 SectorBit(10) | SectorBit(22), SectorBit(49),
+                                 SectorBit(3) | SectorBit(7) | SectorBit(49) | SectorBit(53),
+                                 SectorBit(3) | SectorBit(7) | SectorBit(49) | SectorBit(53) |
+                                     SectorBit(55),
+                                 ~Layout{0}};
+  for (int i = 0; i < 6000; ++i) layouts.push_back(RandomLayout(random, 1 + i % 12));
+  for (Layout layout : layouts) {
+    const Signature expected = CoreSignature(layout);
+    const Pictures pictures = PicturesOf(layout);
+    for (int p = 0; p < 32; ++p) {
+      ASSERT_EQ(Trace(Tables(), pictures, p), expected[p]) << std::hex << layout << std::dec << " from " << p;
+    }
+    ASSERT_EQ(SignatureOf(layout), expected) << std::hex << layout;
+  }
+}
+
+// The symmetry maps agree with each other and with the game: a turned or
+// mirrored layout answers the turned or mirrored probe the turned or
+// mirrored way. The whole lab leans on this.
+TEST(Symmetries, MapLayoutsPositionsAndOutcomesConsistently) {
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 300; ++i) {
+    const Layout layout = RandomLayout(random, 3 + i % 5);
+    const Signature signature = CoreSignature(layout);
+    for (int g = 0; g < SymmetryCount; ++g) {
+      const Layout image = MapLayout(g, layout);
+      Layout bySector = 0;
+      for (int s = 0; s < 64; ++s) {
+        if (layout >> s & 1) bySector |= SectorBit(MapSector(g, s));
+      }
+      ASSERT_EQ(image, bySector) << g;
+      ASSERT_EQ(CoreSignature(image), MapSignature(g, signature)) << "symmetry " << g;
+    }
+  }
+}
+
+TEST(Classes, CoverEveryLayoutOnceWithTheirImages) {
+  for (int gravlets = 1; gravlets <= 3; ++gravlets) {
+    std::uint64_t total = 0;
+    std::uint64_t layouts = 0;
+    testing::ForEachLayout(gravlets, [&](Layout) { ++layouts; });
+    ForEachClass(gravlets, 1, [&](unsigned, const Pictures& pictures, int images) {
+      const Layout layout = pictures.of[0];
+      std::set<Layout> distinct;
+      for (int g = 0; g < SymmetryCount; ++g) {
+        ASSERT_LE(layout, MapLayout(g, layout));
+        distinct.insert(MapLayout(g, layout));
+      }
+      ASSERT_EQ(static_cast<int>(distinct.size()), images);
+      ASSERT_EQ(pictures.of[2], Transpose(layout));
+      total += static_cast<std::uint64_t>(images);
+    });
+    EXPECT_EQ(total, layouts) << gravlets;
+  }
+}
+
+TEST(PackedSignatures, UnpackToWhatWasPacked) {
+  std::mt19937_64 random(5);
+  std::vector<Layout> layouts = {0, ~Layout{0}, SectorBit(27)};  // all exits, all hits, mixed
+  for (int i = 0; i < 2000; ++i) layouts.push_back(RandomLayout(random, 1 + i % 10));
+  for (Layout layout : layouts) {
+    const Signature signature = SignatureOf(layout);
+    ASSERT_EQ(Unpack(Pack(signature)), signature) << std::hex << layout;
+    ASSERT_LT(Pack(signature) >> 113, 1u);
+  }
+}
+
+TEST(PackedSignatures, CanonicalFormIsTheLeastImage) {
+  std::mt19937_64 random(9);
+  for (int i = 0; i < 500; ++i) {
+    const Signature signature = SignatureOf(RandomLayout(random, 3 + i % 3));
+    const CanonicalSignature canonical = Canonical(signature);
+    int same = 0;
+    for (int g = 0; g < SymmetryCount; ++g) {
+      const Signature image = MapSignature(g, signature);
+      EXPECT_LE(canonical.signature, image);
+      same += image == canonical.signature;
+      EXPECT_EQ(Canonical(image).signature, canonical.signature);
+    }
+    EXPECT_EQ(canonical.symmetries, same);
+  }
+}
+
+}  // namespace
+}  // namespace gravlet::lab
