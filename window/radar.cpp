@@ -16,6 +16,8 @@
 #include "core/texts.h"
 #include "window/board_painting.h"
 #include "window/display_text.h"
+#include "window/example_screens.h"
+#include "side/side_windows.h"
 #include "window/surface.h"
 
 namespace gravlet {
@@ -86,18 +88,17 @@ void Radar::BuildMenus() {
     return menu;
   };
   const auto addEntry = [this](QMenu* menu, const char* name, const char* caption,
-                               void (Radar::*handler)()) {
+                               auto handler) {
     QAction* action = menu->addAction(QString::fromLatin1(caption));
     action->setObjectName(QString::fromLatin1(name));
-    if (handler) connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, handler);
     return action;
   };
 
   QMenu* game = addMenu(bar, "mnuGame", "&Game");
   addEntry(game, "mnuNew", "&New", &Radar::StartNewGame);
-  QAction* exit = addEntry(game, "mnuExit", "&Exit", nullptr);
   // At once: no closing steps, every window simply goes with the program.
-  connect(exit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+  addEntry(game, "mnuExit", "&Exit", [] { QCoreApplication::exit(0); });
 
   QMenu* settings = addMenu(bar, "mnuSettings", "&Settings");
   // SetGravletCount keeps exactly one entry checked; an action group would
@@ -112,17 +113,27 @@ void Radar::BuildMenus() {
   }
 
   QMenu* help = addMenu(bar, "mnuHelp", "&Help");
-  addEntry(help, "mnuRules", "&Rules", &Radar::ShowRules);
+  addEntry(help, "mnuRules", "&Rules", [this] { ShowRules(this, pictures_.icon()); });
   QMenu* examples = addMenu(help, "mnuExamples", "&Examples");
-  addEntry(examples, "mnuDirect", "&Direct Hit", &Radar::ShowDirectHitExample);
-  addEntry(examples, "mnuIndirect", "&Indirect Hit", &Radar::ShowIndirectHitExample);
-  addEntry(examples, "mnuEdge", "&Edge Effects", &Radar::ShowEdgeEffectsExample);
-  addEntry(examples, "mnuDiversion", "Di&version", &Radar::ShowDiversionExample);
-  addEntry(examples, "mnuOrigin", "&Origin", &Radar::ShowOriginExample);
-  addEntry(examples, "mnuMiss", "&Miss", &Radar::ShowMissExample);
-  addEntry(examples, "mnuHidden", "&Hidden", &Radar::ShowHiddenExample);
-  addEntry(examples, "mnuSample", "&Sample Run", &Radar::RunSample);
-  addEntry(help, "mnuAbout", "&About", &Radar::ShowAbout);
+  const struct {
+    const char* name;
+    const char* caption;
+    FixedExample example;
+  } fixedExamples[] = {
+      {"mnuDirect", "&Direct Hit", FixedExample::DirectHit},
+      {"mnuIndirect", "&Indirect Hit", FixedExample::IndirectHit},
+      {"mnuEdge", "&Edge Effects", FixedExample::EdgeEffects},
+      {"mnuDiversion", "Di&version", FixedExample::Diversion},
+      {"mnuOrigin", "&Origin", FixedExample::Origin},
+      {"mnuMiss", "&Miss", FixedExample::Miss},
+      {"mnuHidden", "&Hidden", FixedExample::Hidden},
+  };
+  for (const auto& entry : fixedExamples) {
+    addEntry(examples, entry.name, entry.caption,
+             [this, example = entry.example] { ShowFixedExample(*this, example); });
+  }
+  addEntry(examples, "mnuSample", "&Sample Run", [this] { RunSampleRun(*this); });
+  addEntry(help, "mnuAbout", "&About", [this] { ShowAbout(this, pictures_.icon()); });
 }
 
 QLabel* Radar::AddLabel(const char* name, const char* accessibleName, QRect box,
@@ -326,20 +337,8 @@ void Radar::DoneClicked() {
 }
 
 void Radar::closeEvent(QCloseEvent* event) {
-  CloseSideWindows();
+  CloseSideWindows();  // About first, then the rules
   event->accept();
 }
-
-void Radar::ShowRules() {}
-void Radar::ShowAbout() {}
-void Radar::ShowDirectHitExample() {}
-void Radar::ShowIndirectHitExample() {}
-void Radar::ShowEdgeEffectsExample() {}
-void Radar::ShowDiversionExample() {}
-void Radar::ShowOriginExample() {}
-void Radar::ShowMissExample() {}
-void Radar::ShowHiddenExample() {}
-void Radar::RunSample() {}
-void Radar::CloseSideWindows() {}
 
 }  // namespace gravlet

@@ -81,20 +81,6 @@ class Radar final : public QMainWindow {
   void SectorClicked(int k);
   void DoneClicked();
 
-  // Help menu entries; the rules and About windows and the example screens
-  // are filled in here as they are built.
-  void ShowRules();
-  void ShowAbout();
-  void ShowDirectHitExample();
-  void ShowIndirectHitExample();
-  void ShowEdgeEffectsExample();
-  void ShowDiversionExample();
-  void ShowOriginExample();
-  void ShowMissExample();
-  void ShowHiddenExample();
-  void RunSample();
-  // Closes the About window, then the rules window, when the game closes.
-  void CloseSideWindows();
 
   std::unique_ptr<Feedback> feedback_;
   std::unique_ptr<RandomSource> random_;

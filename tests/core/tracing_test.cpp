@@ -53,7 +53,9 @@ TEST_P(Tracing, GivesTheOutcomeAndMarksTheButtons) {
       break;
   }
   for (int p = 0; p < PositionCount; ++p) {
-    if (p != c.position && p != c.exit) EXPECT_EQ(board.ButtonShows[p], ImageButton) << p;
+    if (p != c.position && p != c.exit) {
+      EXPECT_EQ(board.ButtonShows[p], ImageButton) << p;
+    }
   }
 }
 

@@ -10,6 +10,13 @@
 #include "window/example_diagrams.h"
 
 namespace gravlet {
+
+// Readable failures: gtest finds these beside the types they print.
+void PrintTo(PathColour colour, std::ostream* os) {
+  *os << (colour == PathColour::Red ? "red" : colour == PathColour::Yellow ? "yellow" : "blue");
+}
+void PrintTo(FixedExample example, std::ostream* os) { *os << "example " << static_cast<int>(example); }
+
 namespace {
 
 using Cells = std::set<std::pair<int, int>>;  // (column, row)
@@ -33,11 +40,6 @@ PathColour ColourFor(Image marker) {
   if (marker == ImageReflection) return PathColour::Yellow;
   return PathColour::Blue;
 }
-
-void PrintTo(PathColour colour, std::ostream* os) {
-  *os << (colour == PathColour::Red ? "red" : colour == PathColour::Yellow ? "yellow" : "blue");
-}
-void PrintTo(FixedExample example, std::ostream* os) { *os << "example " << static_cast<int>(example); }
 
 class FixedExamples : public ::testing::TestWithParam<FixedExample> {};
 
