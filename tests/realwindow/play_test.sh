@@ -118,6 +118,25 @@ await 541 331 FFFFFF "raised DONE"
 [[ $(xdotool search --onlyvisible --name '^Gravlet$' | wc -l) == 1 ]] ||
   fail "a second window opened though DONE was never clicked"
 
+# Help > Examples > Diversion by its mnemonics: blue path lines, matching
+# probe tiles at positions 30 and 13, Gravlets openly shown, DONE gone.
+xdotool key alt+h
+sleep 0.3
+xdotool key e
+sleep 0.3
+xdotool key v
+await 60 92 0000FF "Diversion's path along row 1"
+expect 128 150 0000FF "Diversion's path down column 2"
+expect 300 233 0000FF "Diversion's path out along row 5"
+for box in "7 77" "322 217"; do  # BorderPic(30), BorderPic(13)
+  read -r bx by <<<"$box"
+  tile=$(colours 32 32 "$bx" "$by")
+  [[ $tile == *000080* && $tile == *FFFF00* ]] || fail "no probe tile at $box: $tile"
+done
+[[ $(colours 32 32 147 42) == *FF00FF* ]] || fail "no Gravlet shown in sector 3"
+expect 541 331 C0C0C0 "DONE hidden"
+cp "$shot" "$work/diversion.png"
+
 # Game > Exit by its mnemonics ends the program at once.
 xdotool key alt+g
 sleep 0.3
