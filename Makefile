@@ -7,7 +7,7 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
             libbenchmark-dev libcli11-dev fonts-liberation2 xvfb xauth xdotool x11-apps \
             imagemagick x11-utils
 
-.PHONY: run test bench build deps configure clean
+.PHONY: run test bench build deps configure clean test-sanitize fuzz
 
 deps:
 	@./tools/install-deps $(PACKAGES)
@@ -28,5 +28,38 @@ test: build
 bench: build
 	@$(BUILD)/bench/lab_bench
 
+# The checking builds, each in a directory of its own so that they stay
+# incremental next to the ordinary build.
+#
+# test-sanitize: every test, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (g++ brings both), stopping at the first report;
+# LeakSanitizer checks every test program at exit. The environment applies to
+# the build too, since test discovery runs the test programs.
+SANITIZE_BUILD ?= build-asan
+SANITIZE_SUPP  := $(CURDIR)/tests/sanitizers
+SANITIZE_ENV   := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                  LSAN_OPTIONS=suppressions=$(SANITIZE_SUPP)/lsan.supp:print_suppressions=0
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGRAVLET_SANITIZE=ON >/dev/null
+	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# fuzz: the libFuzzer targets (clang), each for FUZZ_SECONDS from a copy of
+# the committed corpus in fuzz/corpus/; a failure names the input that broke
+# a rule, kept under $(FUZZ_BUILD)/artifacts/.
+FUZZ_BUILD    ?= build-fuzz
+FUZZ_SECONDS  ?= 30
+FUZZ_TARGETS  := core
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
+
+fuzz:
+	@./tools/install-deps $(FUZZ_PACKAGES)
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	       -DGRAVLET_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
