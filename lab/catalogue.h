@@ -36,8 +36,19 @@ class LazySignature {
     return known;
   }
 
+  // Every position: the entry cells settle many at once, the rest fly
+  // together.
   const Signature& Complete() {
-    for (int p = 0; p < 32; ++p) (*this)[p];
+    std::uint32_t open = 0;
+    for (int p = 0; p < 32; ++p) open |= static_cast<std::uint32_t>(outcomes_[p] == Unknown) << p;
+    const EntryOutcomes entries = EntriesOf(pictures_);
+    for (std::uint32_t hit = entries.hit & open; hit != 0; hit &= hit - 1) {
+      outcomes_[__builtin_ctz(hit)] = OutcomeHit;
+    }
+    for (std::uint32_t back = entries.back & open; back != 0; back &= back - 1) {
+      outcomes_[__builtin_ctz(back)] = OutcomeBack;
+    }
+    FlyAll(tables_, pictures_, open & ~(entries.hit | entries.back), outcomes_);
     return outcomes_;
   }
 

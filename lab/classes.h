@@ -64,7 +64,7 @@ inline const std::array<Pictures, 64>& SectorPictures() {
 
 inline Pictures With(const Pictures& pictures, const Pictures& sector) {
   return {{pictures.of[0] | sector.of[0], pictures.of[1] | sector.of[1],
-           pictures.of[2] | sector.of[2], pictures.of[3] | sector.of[3]}};
+           pictures.of[2] | sector.of[2], pictures.of[3] | sector.of[3], 0}};
 }
 
 template <int Left, typename Visit>

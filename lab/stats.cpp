@@ -25,9 +25,6 @@ const InversePositions& Inverse() {
   return inverse;
 }
 
-// Upper bound on the number of classes, by Burnside: every symmetry but the
-// identity fixes at most C(36, N) layouts (the diagonal mirrors pair 56
-// cells and fix 8).
 std::uint64_t Choose(int n, int k) {
   std::uint64_t result = 1;
   for (int i = 1; i <= k; ++i) result = result * static_cast<std::uint64_t>(n - k + i) / i;
@@ -109,8 +106,11 @@ Stats ComputeStats(int gravlets, unsigned threads) {
   // evenly over the 8 / symmetries signatures it stands for.
   const unsigned workers = WorkerCount(threads);
   std::vector<std::vector<PackedSignature>> keys(workers);
+  // At most this many classes, by Burnside: every symmetry but the identity
+  // fixes at most C(36, N) layouts (the diagonal mirrors pair 56 cells and
+  // fix 8). Reserved room is only address space until it is written.
   const std::uint64_t bound = (Choose(64, gravlets) + 7 * Choose(36, gravlets)) / 8 + 64;
-  for (auto& k : keys) k.reserve(bound);  // address space only until written
+  for (auto& k : keys) k.reserve(bound);
 
   const TraceTables& t = Tables();
   ForEachClass(gravlets, threads, [&](unsigned worker, const Pictures& pictures, int images) {

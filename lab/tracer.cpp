@@ -69,7 +69,7 @@ TraceTables Build() {
         t.watch[s] = watch;
         Cell c = FromPicture(d, {line, lane});
         while (OnField(c)) c = {c.row + step.row, c.col + step.col};
-        t.straight[s] = Leave(c);
+        t.settle[s] = static_cast<std::uint16_t>(Finished + Leave(c));
       }
     }
     // The probe stands one line short of the first line where something
@@ -80,11 +80,11 @@ TraceTables Build() {
           std::uint16_t& next = t.event[(d << 9) | (line << 6) | (lane << 3) | three];
           const bool low = three & 1, ahead = three & 2, high = three & 4;
           if (line == 0 || ahead) {
-            next = 256 + OutcomeHit;  // line 0 is never ahead of a probe
+            next = Finished + OutcomeHit;  // line 0 is never ahead of a probe
           } else if (low && high) {
-            next = 256 + OutcomeBack;
+            next = Finished + OutcomeBack;
           } else if (!low && !high) {
-            next = 256 + OutcomeHit;  // never happens: something stands there
+            next = Finished + OutcomeHit;  // never happens: something stands there
           } else {
             // Turn away from the side that is occupied and step sideways out
             // of the current cell.
@@ -94,11 +94,17 @@ TraceTables Build() {
             const Step turn{aheadCell.row - side.row, aheadCell.col - side.col};
             const Cell to{stand.row + turn.row, stand.col + turn.col};
             next = OnField(to) ? static_cast<std::uint16_t>(State(DirectionOf(turn), to))
-                               : static_cast<std::uint16_t>(256 + Leave(to));
+                               : static_cast<std::uint16_t>(Finished + Leave(to));
           }
         }
       }
     }
+  }
+  // Finished flights watch nothing and stay finished; the event rows of
+  // their direction (4) are never chosen.
+  for (unsigned s = Finished; s < StateCount; ++s) {
+    t.watch[s] = 0;
+    t.settle[s] = static_cast<std::uint16_t>(s);
   }
   for (int p = 0; p < 32; ++p) {
     const ColRow cell = EntryCell(p);

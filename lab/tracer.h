@@ -15,19 +15,24 @@ namespace gravlet::lab {
 // that its flight runs towards higher bits: down in the layout itself, up in
 // the layout turned half round, right in the transposed layout and left in
 // that turned half round. A line of a picture is a byte, a lane a bit of it.
+// A fifth, empty picture belongs to the finished flights, so that a batch of
+// flights can keep stepping without asking which of them are done.
 struct Pictures {
-  std::array<Layout, 4> of;
+  std::array<Layout, 5> of;
 };
 
 constexpr Layout HalfTurn(Layout x) { return MirrorColumns(MirrorRows(x)); }
 
 constexpr Pictures PicturesOf(Layout layout) {
   const Layout transposed = Transpose(layout);
-  return {{layout, HalfTurn(layout), transposed, HalfTurn(transposed)}};
+  return {{layout, HalfTurn(layout), transposed, HalfTurn(transposed), 0}};
 }
 
 // A flight state is direction * 64 + line * 8 + lane, in that direction's
-// picture.
+// picture; 256 + an outcome is a finished flight, which stays where it is.
+inline constexpr unsigned Finished = 256;
+inline constexpr unsigned StateCount = Finished + OutcomeCount;
+
 struct TraceTables {
   struct Entry {
     Layout cell;      // the entry cell
@@ -36,13 +41,14 @@ struct TraceTables {
   };
   std::array<Entry, 32> entry;
   // Cells a probe in this state watches from here to the edge: the lines
-  // ahead in its own lane and the two lanes beside it.
-  std::array<Layout, 256> watch;
-  // Where a probe in this state leaves when nothing stands in `watch`.
-  std::array<Outcome, 256> straight;
+  // ahead in its own lane and the two lanes beside it (none when finished).
+  std::array<Layout, StateCount> watch;
+  // The next state when nothing stands in `watch`: Finished + where the probe
+  // leaves, or the finished state itself.
+  std::array<std::uint16_t, StateCount> settle;
   // [direction][first line ahead with something watched][lane][its three
-  // watched cells, lane - 1 in bit 0]: the next state, or 256 + the outcome.
-  std::array<std::uint16_t, 4 * 8 * 8 * 8> event;
+  // watched cells, lane - 1 in bit 0]: the next state, which may be finished.
+  std::array<std::uint16_t, 5 * 8 * 8 * 8> event;
 };
 
 const TraceTables& Tables();
@@ -58,13 +64,76 @@ inline Outcome Trace(const TraceTables& t, const Pictures& pictures, int positio
     const unsigned direction = state >> 6;
     const Layout picture = pictures.of[direction];
     const Layout ahead = picture & t.watch[state];
-    if (ahead == 0) return t.straight[state];
+    if (ahead == 0) return static_cast<Outcome>(t.settle[state] - Finished);
     const unsigned line = static_cast<unsigned>(__builtin_ctzll(ahead)) >> 3;
     const unsigned lane = state & 7;
     const unsigned three = ((((picture >> (line * 8)) & 0xFF) << 1) >> lane) & 7;
     const unsigned next = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
-    if (next >= 256) return static_cast<Outcome>(next - 256);
+    if (next >= Finished) return static_cast<Outcome>(next - Finished);
     state = next;
+  }
+}
+
+// What the entry cells decide on their own, for all 32 positions at once:
+// bit p of `hit` when the entry cell of p is occupied, of `back` when only a
+// cell beside it is. Each side's entry cells are line 0 of the picture its
+// probes fly in, in lane order or reversed.
+struct EntryOutcomes {
+  std::uint32_t hit;
+  std::uint32_t back;
+};
+
+constexpr std::uint32_t ReverseByte(std::uint32_t b) {
+  b = ((b & 0xF0) >> 4) | ((b & 0x0F) << 4);
+  b = ((b & 0xCC) >> 2) | ((b & 0x33) << 2);
+  return ((b & 0xAA) >> 1) | ((b & 0x55) << 1);
+}
+
+constexpr EntryOutcomes EntriesOf(const Pictures& pictures) {
+  const std::uint32_t top = pictures.of[0] & 0xFF;                 // positions 0..7
+  const std::uint32_t right = ReverseByte(pictures.of[3] & 0xFF);  // 8..15
+  const std::uint32_t bottom = pictures.of[1] & 0xFF;              // 16..23
+  const std::uint32_t left = ReverseByte(pictures.of[2] & 0xFF);   // 24..31
+  const std::uint32_t cells = top | right << 8 | bottom << 16 | left << 24;
+  const std::uint32_t beside = ((cells << 1) & 0xFEFEFEFEu) | ((cells >> 1) & 0x7F7F7F7Fu);
+  return {cells, beside & ~cells};
+}
+
+// Flies every position in `positions` (none of them settled at its entry)
+// and writes the outcomes. The flights advance together, one straight run
+// each per round, and drop out as they finish: independent steps keep the
+// processor busy where one flight alone would wait on its own table loads.
+inline void FlyAll(const TraceTables& t, const Pictures& pictures, std::uint32_t positions,
+                   std::array<Outcome, 32>& outcomes) {
+  std::uint8_t position[32];
+  std::uint16_t state[32];
+  int flying = 0;
+  for (; positions != 0; positions &= positions - 1) {
+    const int p = __builtin_ctz(positions);
+    position[flying] = static_cast<std::uint8_t>(p);
+    state[flying] = t.entry[p].state;
+    ++flying;
+  }
+  while (flying > 0) {
+    int still = 0;
+    for (int i = 0; i < flying; ++i) {
+      const unsigned s = state[i];
+      const unsigned direction = s >> 6;
+      const Layout picture = pictures.of[direction];
+      const Layout ahead = picture & t.watch[s];
+      const unsigned line = static_cast<unsigned>(__builtin_ctzll(ahead | (Layout{1} << 63))) >> 3;
+      const unsigned lane = s & 7;
+      const unsigned three = ((((picture >> (line * 8)) & 0xFF) << 1) >> lane) & 7;
+      const unsigned met = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
+      const unsigned keep = 0u - static_cast<unsigned>(ahead != 0);
+      const unsigned next = (met & keep) | (t.settle[s] & ~keep);
+      const unsigned p = position[i];
+      outcomes[p] = static_cast<Outcome>(next - Finished);  // rewritten until it finishes
+      position[still] = static_cast<std::uint8_t>(p);
+      state[still] = static_cast<std::uint16_t>(next);
+      still += next < Finished;
+    }
+    flying = still;
   }
 }
 
