@@ -5,9 +5,9 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev libcli11-dev fonts-liberation2 xvfb xauth xdotool x11-apps \
-            imagemagick x11-utils
+            imagemagick x11-utils desktop-file-utils appstream dpkg-dev file
 
-.PHONY: run test bench build deps configure clean test-sanitize fuzz
+.PHONY: run test bench build deps configure clean test-sanitize fuzz package test-package
 
 deps:
 	@./tools/install-deps $(PACKAGES)
@@ -27,6 +27,17 @@ test: build
 # Builds and runs the lab benchmark (not part of make test).
 bench: build
 	@$(BUILD)/bench/lab_bench
+
+# package: the Debian package of the game, made by CPack from the install
+# rules; dpkg-shlibdeps works out its Depends. It lands in $(BUILD)/package/.
+package: build
+	@cd $(BUILD) && { cpack -B package >package.log 2>&1 || { cat package.log; exit 1; }; } && \
+	  grep -o '/.*\.deb' package.log
+
+# test-package: builds that package, installs it here with apt-get, starts
+# /usr/bin/gravlet on Xvfb and removes the package again (as root).
+test-package: build
+	@cd $(BUILD) && GRAVLET_TEST_DEB=1 ctest -R '^Packaging\.Deb' --output-on-failure
 
 # The checking builds, each in a directory of its own so that they stay
 # incremental next to the ordinary build.
