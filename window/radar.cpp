@@ -265,7 +265,7 @@ void Radar::ShowBoard() {
   lblReport_->setText(Text(board_.ReportText));
   buttonDone_->setVisible(board_.DoneVisible);
   lblDone_->setVisible(board_.DoneVisible);
-  surface_->update();  // lines drawn on the canvas since the last call
+  surface_->ShowDrawing();  // what was drawn on the canvas since the last call, if anything
 }
 
 void Radar::DrawBoard() {
