@@ -7,7 +7,7 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
             libbenchmark-dev libcli11-dev fonts-liberation2 xvfb xauth xdotool x11-apps \
             imagemagick x11-utils desktop-file-utils appstream dpkg-dev file
 
-.PHONY: run test bench build deps configure clean test-sanitize fuzz package test-package
+.PHONY: run test bench build deps configure clean test-sanitize fuzz package test-package bench-startup
 
 deps:
 	@./tools/install-deps $(PACKAGES)
@@ -27,6 +27,13 @@ test: build
 # Builds and runs the lab benchmark (not part of make test).
 bench: build
 	@$(BUILD)/bench/lab_bench
+
+# bench-startup: the game's start-up against a bare Qt window with one label,
+# on a real X server (Xvfb), and its answer to a click, offscreen (not part of
+# make test).
+bench-startup: build
+	@xvfb-run -a -s '-screen 0 1024x768x24' env QT_QPA_PLATFORM=xcb $(BUILD)/bench/startup/startup_bench
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/startup/response_bench
 
 # package: the Debian package of the game, made by CPack from the install
 # rules; dpkg-shlibdeps works out its Depends. It lands in $(BUILD)/package/.
