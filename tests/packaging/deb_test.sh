@@ -18,7 +18,7 @@ if dpkg-query -W -f='${Status}' gravlet 2>/dev/null | grep -q 'install ok'; then
   skip "a gravlet package is installed already"
 fi
 [[ ! -e /usr/bin/gravlet ]] || skip "/usr/bin/gravlet exists already"
-for tool in cpack apt-get xdotool; do
+for tool in cpack apt-get xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
@@ -66,6 +66,11 @@ until [[ -n $wid ]]; do
 done
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 ((WIDTH == 619)) || fail "the window is $WIDTH wide"
+# Docks tie the window to its menu entry through the window class.
+entry=/usr/share/applications/org.example.gravlet.desktop
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[[ -n $class ]] && xprop -id "$wid" WM_CLASS | grep -q "\"$class\"\$" ||
+  fail "the window's class ($(xprop -id "$wid" WM_CLASS)) is not StartupWMClass=$class"
 echo "the installed game shows its window, $WIDTH x $HEIGHT"
 
 cleanup
