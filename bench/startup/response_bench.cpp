@@ -5,8 +5,8 @@
 // - LaunchClickAndFrame: the same click with that frame drawn as well.
 // - ShowBoardUnchanged: ShowBoard when nothing changed.
 // Each click launches a fresh probe; when all 32 positions are used a new
-// game starts, untimed. The counter painted/click is how many picture and
-// label controls the frame after a click paints again.
+// game starts, untimed. The counters painted/click and painted/call are how
+// many picture and label controls the frame after it paints again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -74,16 +74,18 @@ using Clock = std::chrono::steady_clock;
 
 void LaunchClick(benchmark::State& state) {
   Game game;
-  PaintCounter painted;
+  int painted = 0;
   for (auto _ : state) {
     const int p = game.FreePosition();
     const auto start = Clock::now();
     game.Click(p);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const PaintCounter counter;
     Game::DrawFrame();
+    painted += counter.count;
   }
   state.counters["painted/click"] =
-      benchmark::Counter(painted.count, benchmark::Counter::kAvgIterations);
+      benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(LaunchClick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -101,15 +103,17 @@ BENCHMARK(LaunchClickAndFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void ShowBoardUnchanged(benchmark::State& state) {
   Game game;
-  PaintCounter painted;
+  int painted = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     game.radar.ShowBoard();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const PaintCounter counter;
     Game::DrawFrame();
+    painted += counter.count;
   }
   state.counters["painted/call"] =
-      benchmark::Counter(painted.count, benchmark::Counter::kAvgIterations);
+      benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(ShowBoardUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
