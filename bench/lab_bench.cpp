@@ -7,7 +7,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +26,18 @@ namespace gravlet::lab {
 namespace {
 
 constexpr std::uint64_t AllFiveGravletLayouts = 7624512;  // C(64, 5)
+
+// Processor time of the whole process, every thread: on a busy machine the
+// wall time says little, and this with the wall time says how much.
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void CountProcessTime(benchmark::State& state, double seconds) {
+  state.counters["cpu_s"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
+}
 
 // Every k-th layout of 5 Gravlets, in ascending order.
 std::vector<Layout> SampleLayouts(int every) {
@@ -51,7 +66,9 @@ Board BoardOf(Layout layout) {
 
 void BM_Stats(benchmark::State& state) {
   const int gravlets = static_cast<int>(state.range(0));
+  const double start = ProcessSeconds();
   for (auto _ : state) benchmark::DoNotOptimize(ComputeStats(gravlets));
+  CountProcessTime(state, ProcessSeconds() - start);
 }
 BENCHMARK(BM_Stats)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -109,11 +126,13 @@ const std::map<std::string, std::vector<Observation>>& SolveInputs() {
 void BM_Solve(benchmark::State& state, const std::string& name) {
   const std::vector<Observation>& observations = SolveInputs().at(name);
   std::uint64_t layouts = 0;
+  const double start = ProcessSeconds();
   for (auto _ : state) {
     const Analysis analysis = Analyze(5, observations);
     RankProbes(analysis);
     layouts = analysis.layouts;
   }
+  CountProcessTime(state, ProcessSeconds() - start);
   state.counters["layouts"] = static_cast<double>(layouts);
 }
 
@@ -127,16 +146,19 @@ void BM_SolveEverySingleObservation(benchmark::State& state) {
       if (none.outcomes[p][o] > 0) cases.push_back({p, static_cast<Outcome>(o)});
     }
   }
-  double worst = 0;
+  double worst = 0, worstProcess = 0;
   for (auto _ : state) {
     for (const Observation& seen : cases) {
       const auto start = std::chrono::steady_clock::now();
+      const double processStart = ProcessSeconds();
       benchmark::DoNotOptimize(RankProbes(Analyze(5, {seen})));
+      worstProcess = std::max(worstProcess, ProcessSeconds() - processStart);
       worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
   }
   state.counters["inputs"] = static_cast<double>(cases.size());
   state.counters["worst_s"] = worst;
+  state.counters["worst_cpu_s"] = worstProcess;
 }
 BENCHMARK(BM_SolveEverySingleObservation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -176,9 +198,20 @@ void PrintSummary(const Recorder& recorder) {
     const auto found = r.find(name);
     return found == r.end() ? -1.0 : found->second.seconds;
   };
-  std::printf("\ngravlet-lab figures (%u worker threads)\n", WorkerCount(0));
+  auto cpu = [&](const std::string& name) {
+    const auto found = r.find(name);
+    return found == r.end() ? -1.0 : found->second.counters.at("cpu_s");
+  };
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("\ngravlet-lab figures (%u worker threads; load average %.2f when done)\n",
+              WorkerCount(0), load[0]);
+  std::printf("  wall time first; processor time of all threads in brackets\n");
   const double stats5 = seconds("BM_Stats/5/min_time:2.000/real_time");
-  if (stats5 > 0) std::printf("  stats --gravlets 5          %8.3f s wall   (target: under 1 s)\n", stats5);
+  if (stats5 > 0) {
+    std::printf("  stats --gravlets 5          %8.3f s wall  [%.3f s]   (target: under 1 s)\n", stats5,
+                cpu("BM_Stats/5/min_time:2.000/real_time"));
+  }
   const auto naive = r.find("BM_StraightforwardPerLayout/min_time:2.000/real_time");
   if (naive != r.end() && stats5 > 0) {
     const double perLayout = naive->second.seconds / naive->second.counters.at("layouts");
@@ -191,18 +224,20 @@ void PrintSummary(const Recorder& recorder) {
   double worstSolve = 0;
   for (const auto& [name, result] : r) {
     if (name.rfind("BM_Solve/", 0) == 0) {
-      std::printf("  solve %-22s%8.3f s   (%.0f layouts fit)\n", name.substr(9, name.find('/', 9) - 9).c_str(),
-                  result.seconds, result.counters.at("layouts"));
+      std::printf("  solve %-22s%8.3f s wall  [%.3f s]   (%.0f layouts fit)\n",
+                  name.substr(9, name.find('/', 9) - 9).c_str(), result.seconds,
+                  result.counters.at("cpu_s"), result.counters.at("layouts"));
       worstSolve = std::max(worstSolve, result.seconds);
     }
   }
   const auto sweep = r.find("BM_SolveEverySingleObservation/iterations:1/real_time");
   if (sweep != r.end()) {
-    std::printf("  solve, every single observation: worst %.3f s over %.0f inputs\n",
-                sweep->second.counters.at("worst_s"), sweep->second.counters.at("inputs"));
+    std::printf("  solve, every single observation: worst %.3f s wall [%.3f s] over %.0f inputs\n",
+                sweep->second.counters.at("worst_s"), sweep->second.counters.at("worst_cpu_s"),
+                sweep->second.counters.at("inputs"));
     worstSolve = std::max(worstSolve, sweep->second.counters.at("worst_s"));
   }
-  std::printf("  solve, worst of all above   %8.3f s   (target: under 0.2 s)\n", worstSolve);
+  std::printf("  solve, worst of all above   %8.3f s wall   (target: under 0.2 s)\n", worstSolve);
   std::printf("  peak memory of this run     %8.1f MB  (target: under 300 MB)\n", PeakMegabytes());
 }
 
