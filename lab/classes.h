@@ -51,40 +51,23 @@ inline int ImagesIfLeast(Layout layout) {
 
 namespace detail {
 
-// The four pictures of each single sector, to build a layout's pictures
-// Gravlet by Gravlet.
-inline const std::array<Pictures, 64>& SectorPictures() {
-  static const auto pictures = [] {
-    std::array<Pictures, 64> all{};
-    for (int s = 0; s < 64; ++s) all[s] = PicturesOf(SectorBit(s));
-    return all;
-  }();
-  return pictures;
-}
-
-inline Pictures With(const Pictures& pictures, const Pictures& sector) {
-  return {{pictures.of[0] | sector.of[0], pictures.of[1] | sector.of[1],
-           pictures.of[2] | sector.of[2], pictures.of[3] | sector.of[3], 0}};
-}
-
 template <int Left, typename Visit>
-void Enumerate(int from, const Pictures& pictures, const Pictures* sectors, Visit& visit) {
+void Enumerate(int from, Layout layout, Visit& visit) {
   if constexpr (Left == 0) {
-    visit(pictures);
+    visit(layout);
   } else {
-    for (int s = from; s <= 64 - Left; ++s) {
-      Enumerate<Left - 1>(s + 1, With(pictures, sectors[s]), sectors, visit);
-    }
+    for (int s = from; s <= 64 - Left; ++s) Enumerate<Left - 1>(s + 1, layout | SectorBit(s), visit);
   }
 }
 
+// Only one layout in about eight is the least of its class, so its pictures
+// are drawn after the test.
 template <int Gravlets, typename Visit>
 void ForEachLeastInBlock(int first, Visit& visit) {
-  const Pictures* sectors = SectorPictures().data();
-  auto least = [&](const Pictures& pictures) {
-    if (const int images = ImagesIfLeast(pictures.of[0])) visit(pictures, images);
+  auto least = [&](Layout layout) {
+    if (const int images = ImagesIfLeast(layout)) visit(PicturesOf(layout), images);
   };
-  Enumerate<Gravlets - 1>(first + 1, sectors[first], sectors, least);
+  Enumerate<Gravlets - 1>(first + 1, SectorBit(first), least);
 }
 
 }  // namespace detail
