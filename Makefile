@@ -69,8 +69,8 @@ test-sanitize: deps
 # a rule, kept under $(FUZZ_BUILD)/artifacts/.
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 30
-FUZZ_TARGETS  := core
-FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
+FUZZ_TARGETS  := core lab
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev libcli11-dev
 
 fuzz:
 	@./tools/install-deps $(FUZZ_PACKAGES)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -35,10 +36,11 @@ inline bool SameGame(const Board& a, const Board& b) {
 
 // `finished`: the last thing that changed the game was a graded DONE.
 // `example`: an example screen is shown, whose diagram leaves some used
-// positions raised. `pressed`: a launch position held down in the window,
-// which may show ImageButtonInv until the mouse button comes up (-1: none).
+// positions raised. `mayShowPressed`: launch positions (bit p for position
+// p) that the window may show pressed, since a mouse button went down on
+// them and has not come up there yet.
 inline const char* BrokenBoardRule(const Board& board, bool finished, bool example = false,
-                                   int pressed = -1) {
+                                   std::uint32_t mayShowPressed = 0) {
   int hidden = 0;
   for (int row = -1; row <= FieldSize; ++row) {
     for (int col = -1; col <= FieldSize; ++col) {
@@ -55,7 +57,9 @@ inline const char* BrokenBoardRule(const Board& board, bool finished, bool examp
     const Image shows = board.ButtonShows[p];
     const bool used = board.BorderUsed[p] != 0;
     if (shows == ImageButtonInv) {
-      if (p != pressed || used) return "only a held, unused launch button shows pressed";
+      if (!(mayShowPressed >> p & 1) || used) {
+        return "only a held, unused launch button shows pressed";
+      }
     } else if ((shows == ImageButton) == used && !example) {
       return "a launch button is raised exactly while its position is unused";
     } else if (shows != ImageButton && shows != ImageHit && shows != ImageReflection &&
