@@ -240,13 +240,12 @@ bool Radar::eventFilter(QObject* watched, QEvent* event) {
     frameWatched_ = true;
     if (!RecentreIfFramed()) {
       auto* watch = new QTimer(this);
-      auto* clock = new QElapsedTimer;
-      clock->start();
+      QElapsedTimer clock;  // owned by the watch, so it goes with the window
+      clock.start();
       connect(watch, &QTimer::timeout, this, [this, watch, clock] {
-        if (RecentreIfFramed() || clock->hasExpired(1000)) {
+        if (RecentreIfFramed() || clock.hasExpired(1000)) {
           watch->stop();
           watch->deleteLater();
-          delete clock;
         }
       });
       watch->start(20);
