@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -55,6 +56,12 @@ long ResidentKiB() {
   long pages = 0, resident = 0;
   std::ifstream("/proc/self/statm") >> pages >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Valgrind keeps its own heap and memory: then its leak report is the check.
+bool UnderValgrind() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload && std::strstr(preload, "vgpreload");
 }
 
 class Silent final : public Feedback {
@@ -120,6 +127,7 @@ TEST(OpenAndClose, SideWindowsAndExampleScreensLeaveNothingBehind) {
               "bytes, resident %+ld KiB\n",
               rounds, heapGrowth, residentGrowth);
 
+  if (UnderValgrind()) return;
   // A leak of even one small object a round would add tens of KiB. (malloc
   // counts the blocks its per-thread cache holds as in use, hundreds of KiB
   // of them; CTest turns that cache off for this test.)
