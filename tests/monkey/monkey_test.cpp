@@ -455,12 +455,17 @@ class Monkey {
     }
   }
 
+  // What the clicks did, as far as the model knows for sure.
+  void Count(const char* what) {
+    if (!uncertain_) ++counts_[what];
+  }
+
   void Note(const char* broken) {
     if (broken) problems_.push_back(std::string("broken rule: ") + broken);
   }
 
   void ClickLaunch(int p) {
-    ++counts_["launch clicks"];
+    Count("launch clicks");
     const Board before = model_;
     std::vector<ColRow> path;
     const auto outcome = LaunchProbe(model_, p, &path);
@@ -469,7 +474,7 @@ class Monkey {
   }
 
   void ClickSector(int k) {
-    ++counts_["sector clicks"];
+    Count("sector clicks");
     const Board before = model_;
     const bool toggled = ToggleSector(model_, k);
     Note(rules::BrokenToggleRule(before, model_, k, toggled));
@@ -477,16 +482,17 @@ class Monkey {
   }
 
   void ClickDone() {
+    const bool sure = !uncertain_;  // else the click may have gone elsewhere
     const Board before = model_;
     const FinishOutcome outcome = FinishGame(model_);
     Note(rules::BrokenFinishRule(before, model_, outcome));
     switch (outcome.kind) {
       case FinishOutcome::Refused:
-        ++counts_["DONE refused"];
+        Count("DONE refused");
         ++expectedBeeps_;
         break;
       case FinishOutcome::WrongCount:
-        ++counts_["DONE with a wrong count"];
+        Count("DONE with a wrong count");
         ++expectedBeeps_;
         expectedMessages_.push_back(MessageText(outcome.message));
         // A button still held while the box takes the mouse may come up
@@ -494,8 +500,8 @@ class Monkey {
         if (held_ != Qt::NoButton) uncertain_ = true;
         break;
       case FinishOutcome::Finished:
-        ++counts_["games graded"];
-        finished_ = true;
+        Count("games graded");
+        if (sure) finished_ = true;
         // DONE disappears under a button still held on it, and the toolkit
         // gives the next press to whatever is under the mouse.
         if (held_ != Qt::NoButton) uncertain_ = true;
