@@ -13,23 +13,10 @@ mkdir -p "$work"
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2
 unset WAYLAND_DISPLAY QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in xdotool xwd convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (make test installs it)"
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xwindow.sh"
+need_tools xdotool xwd convert
 
-"$game" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-
-deadline=$((SECONDS + 20))
-wid=
-until [[ -n $wid ]]; do
-  ((SECONDS < deadline)) || fail "no window titled Gravlet appeared"
-  kill -0 "$pid" 2>/dev/null || fail "the game exited at start-up"
-  sleep 0.1
-  wid=$(xdotool search --onlyvisible --name '^Gravlet$' 2>/dev/null | head -1 || true)
-done
+start_game "$game"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT, device pixels
 ((WIDTH == 2 * 619)) || fail "the window is $WIDTH device pixels wide, not 2 x 619"
 menu=$((HEIGHT - 2 * 404))

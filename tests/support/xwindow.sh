@@ -1,0 +1,26 @@
+# Shared by the real-window test scripts; sourced, not run.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (make test installs it)"
+  done
+}
+
+# Starts the command given (the game), ends it when the script exits, and
+# waits up to 20 s for its window titled Gravlet. Sets pid and wid.
+start_game() {
+  "$@" &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+  local deadline=$((SECONDS + 20))
+  wid=
+  until [[ -n $wid ]]; do
+    ((SECONDS < deadline)) || fail "no window titled Gravlet appeared"
+    kill -0 "$pid" 2>/dev/null || fail "the game exited at start-up"
+    sleep 0.1
+    wid=$(xdotool search --onlyvisible --name '^Gravlet$' 2>/dev/null | head -1 || true)
+  done
+}
