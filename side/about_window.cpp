@@ -13,13 +13,6 @@
 namespace gravlet {
 namespace {
 
-QFont BoldArial(int pixelSize) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(pixelSize);
-  font.setBold(true);
-  return font;
-}
-
 // A picture stretched to its box pixel by pixel, so the 32 x 32 icon stays
 // crisp at 64 x 64 instead of blurring.
 class StretchedPicture final : public QWidget {

@@ -11,18 +11,6 @@
 #include "side/side_text.h"
 
 namespace gravlet {
-namespace {
-
-// Fonts by pixel size so that the layout does not move with the screen's dpi.
-QFont BoldArial(int pixelSize) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(pixelSize);
-  font.setBold(true);
-  return font;
-}
-
-}  // namespace
-
 Help::Help(QWidget* mainWindow, const QIcon& icon)
     : SideWindow(mainWindow, icon),
       helpText_(new QPlainTextEdit(this)),

@@ -57,4 +57,11 @@ bool SideWindow::event(QEvent* event) {
   return handled;
 }
 
+QFont BoldArial(int pixelSize) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(pixelSize);
+  font.setBold(true);
+  return font;
+}
+
 }  // namespace gravlet

@@ -2,6 +2,7 @@
 // main window that is deleted when closed and placed by its outer size.
 #pragma once
 
+#include <QFont>
 #include <QMargins>
 #include <QWidget>
 
@@ -32,6 +33,9 @@ class SideWindow : public QWidget {
 
   QMargins placedFor_;
 };
+
+// Arial bold by pixel size, so that the layout does not move with the dpi.
+QFont BoldArial(int pixelSize);
 
 // The frame a window manager has put round a top-level widget; zero until
 // the widget is framed, and always zero without a window manager.
