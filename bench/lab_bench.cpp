@@ -12,13 +12,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
 #include "lab/analysis.h"
-#include "lab/catalogue.h"
+#include "lab/signature.h"
 #include "lab/classes.h"
+#include "lab/observations.h"
 #include "lab/stats.h"
 #include "support/boards.h"
 
@@ -162,10 +165,43 @@ void BM_SolveEverySingleObservation(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveEverySingleObservation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_Catalogue(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(BuildCatalogue(5).size());
+// Every stage of many games: the positions launched in a random order into
+// random layouts, each growing list of observations solved afresh. The
+// slowest input is kept, to be tried again from the command line.
+constexpr int SweptGames = 100;
+std::vector<Observation> slowestGameInput;
+
+void BM_SolveEveryStageOfGames(benchmark::State& state) {
+  double worst = 0, worstProcess = 0, inputs = 0;
+  for (auto _ : state) {
+    std::mt19937_64 random(2026);
+    for (int game = 0; game < SweptGames; ++game) {
+      Layout layout = 0;
+      while (__builtin_popcountll(layout) < 5) layout |= SectorBit(static_cast<int>(random() % 64));
+      std::vector<int> order(32);
+      std::iota(order.begin(), order.end(), 0);
+      std::shuffle(order.begin(), order.end(), random);
+      std::vector<Observation> observations;
+      for (int p : order) {
+        if (UsedPositions(observations) >> p & 1) continue;
+        observations.push_back({p, Trace(layout, p)});
+        const auto start = std::chrono::steady_clock::now();
+        const double processStart = ProcessSeconds();
+        benchmark::DoNotOptimize(RankProbes(Analyze(5, observations)));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        worstProcess = std::max(worstProcess, ProcessSeconds() - processStart);
+        if (seconds > worst) worst = seconds, slowestGameInput = observations;
+        ++inputs;
+      }
+    }
+  }
+  state.counters["inputs"] = inputs;
+  state.counters["worst_s"] = worst;
+  state.counters["worst_cpu_s"] = worstProcess;
 }
-BENCHMARK(BM_Catalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SolveEveryStageOfGames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 
 // Keeps each benchmark's seconds per iteration and counters for the summary.
 class Recorder : public benchmark::ConsoleReporter {
@@ -236,6 +272,16 @@ void PrintSummary(const Recorder& recorder) {
                 sweep->second.counters.at("worst_s"), sweep->second.counters.at("worst_cpu_s"),
                 sweep->second.counters.at("inputs"));
     worstSolve = std::max(worstSolve, sweep->second.counters.at("worst_s"));
+  }
+  const auto games = r.find("BM_SolveEveryStageOfGames/iterations:1/real_time");
+  if (games != r.end()) {
+    std::printf("  solve, every stage of %d games: worst %.3f s wall [%.3f s] over %.0f inputs;\n",
+                SweptGames, games->second.counters.at("worst_s"), games->second.counters.at("worst_cpu_s"),
+                games->second.counters.at("inputs"));
+    std::printf("    the slowest was:");
+    for (const Observation& seen : slowestGameInput) std::printf(" %s;", Describe(seen).c_str());
+    std::printf("\n");
+    worstSolve = std::max(worstSolve, games->second.counters.at("worst_s"));
   }
   std::printf("  solve, worst of all above   %8.3f s wall   (target: under 0.2 s)\n", worstSolve);
   std::printf("  peak memory of this run     %8.1f MB  (target: under 300 MB)\n", PeakMegabytes());

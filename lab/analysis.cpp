@@ -3,113 +3,74 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
 
 #include "lab/classes.h"
+#include "lab/signature.h"
 #include "lab/tracer.h"
 
 namespace gravlet::lab {
 namespace {
 
-// The observations as the least layout of a class sees them: its image under
-// g fits when, for every observation (p, o), the least layout answers
-// g^-1(o) at g^-1(p).
-class FitTest {
- public:
-  explicit FitTest(const std::vector<Observation>& observations) {
-    const PositionMaps& maps = Maps();
-    for (int g = 0; g < SymmetryCount; ++g) {
-      std::array<Outcome, OutcomeCount> back{};
-      for (int o = 0; o < OutcomeCount; ++o) back[maps.outcome[g][o]] = static_cast<Outcome>(o);
-      for (const Observation& seen : observations) {
-        checks_[g].push_back({back[seen.position], back[seen.outcome]});
-      }
-    }
+// A shape with at most this many layouts is worked out layout by layout on
+// bitboards; a larger one by launching every unused position into the shape
+// itself and counting the layouts of each branch. Where the two cost the
+// same lies between a few dozen and a few hundred layouts.
+constexpr std::uint64_t SmallShape = 64;
+
+// visit(layout) for every layout with `left` more Gravlets in `open`.
+template <typename Visit>
+void ForEachLayout(Layout layout, Layout open, int left, Visit& visit) {
+  if (left == 0) return visit(layout);
+  for (Layout rest = open; rest != 0;) {
+    const Layout bit = rest & (~rest + 1);
+    rest ^= bit;
+    ForEachLayout(layout | bit, rest, left - 1, visit);
   }
-
-  // Bit g set: the image under g fits.
-  template <typename Signature>
-  unsigned Fits(Signature& signature) const {
-    unsigned fits = 0;
-    for (int g = 0; g < SymmetryCount; ++g) {
-      bool all = true;
-      for (const Check& check : checks_[g]) {
-        if (signature[check.position] != check.outcome) {
-          all = false;
-          break;
-        }
-      }
-      if (all) fits |= 1u << g;
-    }
-    return fits;
-  }
-
- private:
-  struct Check {
-    Outcome position;
-    Outcome outcome;
-  };
-  std::array<std::vector<Check>, SymmetryCount> checks_;
-};
-
-// Counts in the least layouts' own frame, kept apart by which of their images
-// fit; they are carried over to the real frame once at the end.
-struct Tally {
-  std::uint64_t layouts = 0;
-  std::array<std::uint32_t, 64> sectors{};
-  std::array<std::array<std::uint32_t, OutcomeCount>, 32> outcomes{};
-};
-
-class Tallies {
- public:
-  // `images` weighs the class: summed over all eight symmetries each fitting
-  // layout is then counted SymmetryCount times, whatever its class size.
-  void Add(unsigned fits, Layout layout, const Signature& signature, int images) {
-    std::unique_ptr<Tally>& slot = byFits_[fits];
-    if (!slot) slot = std::make_unique<Tally>();
-    Tally& tally = *slot;
-    tally.layouts += static_cast<std::uint64_t>(images);
-    for (Layout rest = layout; rest != 0; rest &= rest - 1) {
-      tally.sectors[__builtin_ctzll(rest)] += static_cast<std::uint32_t>(images);
-    }
-    for (int p = 0; p < 32; ++p) tally.outcomes[p][signature[p]] += static_cast<std::uint32_t>(images);
-  }
-
-  void AddTo(Analysis& analysis) const {
-    const PositionMaps& maps = Maps();
-    for (unsigned fits = 1; fits < byFits_.size(); ++fits) {
-      if (!byFits_[fits]) continue;
-      const Tally& tally = *byFits_[fits];
-      for (int g = 0; g < SymmetryCount; ++g) {
-        if (!(fits >> g & 1)) continue;
-        analysis.layouts += tally.layouts;
-        for (int s = 0; s < 64; ++s) analysis.sectors[MapSector(g, s)] += tally.sectors[s];
-        for (int p = 0; p < 32; ++p) {
-          for (int o = 0; o < OutcomeCount; ++o) {
-            analysis.outcomes[maps.position[g][p]][maps.outcome[g][o]] += tally.outcomes[p][o];
-          }
-        }
-      }
-    }
-  }
-
- private:
-  std::array<std::unique_ptr<Tally>, 1u << SymmetryCount> byFits_;
-};
-
-Analysis Finish(int gravlets, const std::vector<Observation>& observations,
-                const std::vector<Tallies>& tallies) {
-  Analysis analysis;
-  analysis.gravlets = gravlets;
-  analysis.used = UsedPositions(observations);
-  for (const Tallies& t : tallies) t.AddTo(analysis);
-  analysis.layouts /= SymmetryCount;
-  for (auto& count : analysis.sectors) count /= SymmetryCount;
-  for (int p = 0; p < 32; ++p) {
-    for (auto& count : analysis.outcomes[p]) count = analysis.Used(p) ? 0 : count / SymmetryCount;
-  }
-  return analysis;
 }
+
+void AddLayout(Layout layout, std::uint32_t used, Analysis& tally) {
+  ++tally.layouts;
+  for (Layout rest = layout; rest != 0; rest &= rest - 1) ++tally.sectors[__builtin_ctzll(rest)];
+  LazySignature signature(Tables(), PicturesOf(layout));
+  const Signature& outcomes = signature.Complete();
+  for (int p = 0; p < 32; ++p) {
+    if (!(used >> p & 1)) ++tally.outcomes[p][outcomes[p]];
+  }
+}
+
+// Every layout of a small shape, traced on bitboards.
+void AddSmallShape(const PartialField& field, const Knowledge& shape, std::uint32_t used,
+                   Analysis& tally) {
+  auto add = [&](Layout layout) { AddLayout(layout, used, tally); };
+  ForEachLayout(shape.full, shape.Open(), field.gravlets() - shape.fullCount, add);
+}
+
+// A large shape's layouts and sectors: the Gravlets still to place (at least
+// two, or the shape would be small) spread evenly over its open cells.
+void AddLargeShape(const PartialField& field, const Knowledge& shape, Analysis& tally) {
+  const std::uint64_t layouts = field.Count(shape);
+  const int left = field.gravlets() - shape.fullCount;
+  const std::uint64_t perOpenCell = Choose(shape.OpenCount() - 1, left - 1);
+  tally.layouts += layouts;
+  for (Layout rest = shape.full; rest != 0; rest &= rest - 1) tally.sectors[__builtin_ctzll(rest)] += layouts;
+  for (Layout rest = shape.Open(); rest != 0; rest &= rest - 1) {
+    tally.sectors[__builtin_ctzll(rest)] += perOpenCell;
+  }
+}
+
+// What a probe from `position` would do in a large shape.
+void AddLaunch(const PartialField& field, const Knowledge& shape, int position, Analysis& tally) {
+  field.Launch(shape, position, [&](Outcome outcome, const Knowledge& branch) {
+    tally.outcomes[position][outcome] += field.Count(branch);
+  });
+}
+
+// A share of the work: a run of small shapes, or one launch into a large one.
+struct Job {
+  std::uint32_t first;  // shapes [first, last)
+  std::uint32_t last;
+  int position;  // -1 for a run of small shapes
+};
 
 }  // namespace
 
@@ -123,18 +84,9 @@ std::uint32_t UsedPositions(const std::vector<Observation>& observations) {
 }
 
 Analysis Analyze(int gravlets, const std::vector<Observation>& observations, unsigned threads) {
-  const FitTest test(observations);
-  const TraceTables& t = Tables();
-  std::vector<Tallies> tallies(WorkerCount(threads));
-  ForEachClass(gravlets, threads, [&](unsigned worker, const Pictures& pictures, int images) {
-    // Only the probes the observations name are traced before the test;
-    // the rest only for a class that fits.
-    LazySignature signature(t, pictures);
-    if (const unsigned fits = test.Fits(signature)) {
-      tallies[worker].Add(fits, pictures.of[0], signature.Complete(), images);
-    }
-  });
-  return Finish(gravlets, observations, tallies);
+  Deduction deduction(gravlets);
+  for (const Observation& seen : observations) deduction.Observe(seen);
+  return deduction.Analyze(threads);
 }
 
 double Bits(const Analysis& analysis, int position) {
@@ -172,39 +124,61 @@ std::vector<int> LikeliestSectors(const Analysis& analysis, int count) {
   return sectors;
 }
 
-Deduction::Deduction(const Catalogue& catalogue) : catalogue_(catalogue) {}
+Deduction::Deduction(int gravlets) : field_(gravlets), shapes_{Knowledge{}} {}
 
 void Deduction::Observe(Observation observation) {
   observations_.push_back(observation);
-  const FitTest test(observations_);
-  auto fits = [&](std::uint32_t i) { return test.Fits(catalogue_.signatures[i]) != 0; };
-  if (everything_) {
-    for (std::uint32_t i = 0; i < catalogue_.size(); ++i) {
-      if (fits(i)) candidates_.push_back(i);
-    }
-    everything_ = false;
-  } else {
-    std::erase_if(candidates_, [&](std::uint32_t i) { return !fits(i); });
+  std::vector<Knowledge> narrowed;
+  for (const Knowledge& shape : shapes_) {
+    field_.Launch(shape, observation.position, [&](Outcome outcome, const Knowledge& branch) {
+      if (outcome == observation.outcome) narrowed.push_back(branch);
+    });
   }
+  shapes_ = std::move(narrowed);
 }
 
 Analysis Deduction::Analyze(unsigned threads) const {
-  const FitTest test(observations_);
-  std::vector<Tallies> tallies(WorkerCount(threads));
-  constexpr std::size_t Slice = 1 << 14;
-  const std::size_t count = everything_ ? catalogue_.size() : candidates_.size();
-  const int slices = static_cast<int>((count + Slice - 1) / Slice);
-  RunParallel(slices, threads, [&](unsigned worker, int slice) {
-    const std::size_t end = std::min(count, (slice + 1) * Slice);
-    for (std::size_t k = slice * Slice; k < end; ++k) {
-      const std::size_t i = everything_ ? k : candidates_[k];
-      const Signature& signature = catalogue_.signatures[i];
-      if (const unsigned fits = test.Fits(signature)) {
-        tallies[worker].Add(fits, catalogue_.layouts[i], signature, catalogue_.images[i]);
+  Analysis analysis;
+  analysis.gravlets = field_.gravlets();
+  analysis.used = UsedPositions(observations_);
+  // Jobs of roughly even size keep both cores busy even when one large
+  // shape holds most of the layouts, as right after a first capture.
+  constexpr std::uint32_t SmallRun = 32;
+  std::vector<Job> jobs;
+  std::uint32_t smallFrom = 0, smallCount = 0;
+  for (std::uint32_t i = 0; i < shapes_.size(); ++i) {
+    if (field_.Count(shapes_[i]) <= SmallShape) {
+      if (smallCount == 0) smallFrom = i;
+      if (++smallCount == SmallRun) jobs.push_back({smallFrom, i + 1, -1}), smallCount = 0;
+      continue;
+    }
+    if (smallCount > 0) jobs.push_back({smallFrom, i, -1}), smallCount = 0;
+    AddLargeShape(field_, shapes_[i], analysis);
+    for (int p = 0; p < 32; ++p) {
+      if (!analysis.Used(p)) jobs.push_back({i, i + 1, p});
+    }
+  }
+  if (smallCount > 0) jobs.push_back({smallFrom, static_cast<std::uint32_t>(shapes_.size()), -1});
+
+  std::vector<Analysis> tallies(WorkerCount(threads));
+  RunParallel(static_cast<int>(jobs.size()), threads, [&](unsigned worker, int j) {
+    const Job& job = jobs[j];
+    for (std::uint32_t i = job.first; i < job.last; ++i) {
+      if (job.position < 0) {
+        AddSmallShape(field_, shapes_[i], analysis.used, tallies[worker]);
+      } else {
+        AddLaunch(field_, shapes_[i], job.position, tallies[worker]);
       }
     }
   });
-  return Finish(catalogue_.gravlets, observations_, tallies);
+  for (const Analysis& tally : tallies) {
+    analysis.layouts += tally.layouts;
+    for (int s = 0; s < 64; ++s) analysis.sectors[s] += tally.sectors[s];
+    for (int p = 0; p < 32; ++p) {
+      for (int o = 0; o < OutcomeCount; ++o) analysis.outcomes[p][o] += tally.outcomes[p][o];
+    }
+  }
+  return analysis;
 }
 
 }  // namespace gravlet::lab

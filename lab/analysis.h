@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lab/catalogue.h"
+#include "lab/knowledge.h"
 #include "lab/layout.h"
 
 namespace gravlet::lab {
@@ -34,8 +34,8 @@ struct Analysis {
   bool Used(int position) const { return used >> position & 1; }
 };
 
-// Every layout of `gravlets` Gravlets on the full field, one symmetry class at
-// a time, on `threads` threads (0: one per core).
+// Everything the observations say, worked out from scratch on `threads`
+// threads (0: one per core).
 Analysis Analyze(int gravlets, const std::vector<Observation>& observations,
                  unsigned threads = 0);
 
@@ -55,20 +55,22 @@ std::vector<ProbeChoice> RankProbes(const Analysis& analysis);
 // to the lower sector.
 std::vector<int> LikeliestSectors(const Analysis& analysis, int count);
 
-// The same questions asked again and again about one game: the catalogue is
-// built once, and each observation narrows the classes still worth a look.
+// What one game's observations leave possible, narrowed as each comes in:
+// a list of shapes, each the cells the probes read so far with what they
+// found there, and the layouts that fit them. The shapes never overlap, and
+// together they hold every layout that fits every observation.
 class Deduction {
  public:
-  explicit Deduction(const Catalogue& catalogue);
+  explicit Deduction(int gravlets);
   void Observe(Observation observation);
   Analysis Analyze(unsigned threads = 0) const;
   const std::vector<Observation>& observations() const { return observations_; }
+  const std::vector<Knowledge>& shapes() const { return shapes_; }
 
  private:
-  const Catalogue& catalogue_;
+  PartialField field_;
   std::vector<Observation> observations_;
-  bool everything_ = true;                 // no observation yet: every entry
-  std::vector<std::uint32_t> candidates_;  // entries with at least one fitting image
+  std::vector<Knowledge> shapes_;
 };
 
 }  // namespace gravlet::lab

@@ -32,11 +32,11 @@ int ChooseProbe(const Analysis& analysis, Strategy strategy, RandomSource& rando
 
 }  // namespace
 
-GameResult PlayGame(const Catalogue& catalogue, const Analysis& prior, Strategy strategy,
-                    RandomSource& random, unsigned threads) {
+GameResult PlayGame(int gravlets, const Analysis& prior, Strategy strategy, RandomSource& random,
+                    unsigned threads) {
   Board board;
-  NewGame(board, catalogue.gravlets, random);
-  Deduction deduction(catalogue);
+  NewGame(board, gravlets, random);
+  Deduction deduction(gravlets);
   Analysis analysis = prior;
   for (int p; (p = ChooseProbe(analysis, strategy, random)) >= 0;) {
     const std::optional<ProbeOutcome> outcome = LaunchProbe(board, p);
@@ -44,7 +44,7 @@ GameResult PlayGame(const Catalogue& catalogue, const Analysis& prior, Strategy 
     deduction.Observe({p, ToOutcome(*outcome, board)});
     analysis = deduction.Analyze(threads);
   }
-  for (int sector : LikeliestSectors(analysis, catalogue.gravlets)) ToggleSector(board, sector);
+  for (int sector : LikeliestSectors(analysis, gravlets)) ToggleSector(board, sector);
   FinishGame(board);
 
   GameResult result;
@@ -56,8 +56,7 @@ GameResult PlayGame(const Catalogue& catalogue, const Analysis& prior, Strategy 
 }
 
 PlaySummary Play(int games, int gravlets, Strategy strategy, std::uint64_t seed, unsigned threads) {
-  const Catalogue catalogue = BuildCatalogue(gravlets, threads);
-  const Analysis prior = Deduction(catalogue).Analyze(threads);
+  const Analysis prior = Analyze(gravlets, {}, threads);
   ClockRandom random(seed);
   PlaySummary summary;
   summary.games = games;
@@ -66,7 +65,7 @@ PlaySummary Play(int games, int gravlets, Strategy strategy, std::uint64_t seed,
   summary.seed = seed;
   long scores = 0, accomplished = 0, probes = 0;
   for (int game = 0; game < games; ++game) {
-    const GameResult result = PlayGame(catalogue, prior, strategy, random, threads);
+    const GameResult result = PlayGame(gravlets, prior, strategy, random, threads);
     scores += result.score;
     accomplished += result.accomplished;
     probes += result.probesUsed;

@@ -7,7 +7,6 @@
 
 #include "core/random_source.h"
 #include "lab/analysis.h"
-#include "lab/catalogue.h"
 
 namespace gravlet::lab {
 
@@ -27,8 +26,8 @@ struct GameResult {
 // stops), markers on the likeliest sectors, FinishGame. `random` hides the
 // Gravlets and picks the random strategy's probes. `prior` is the analysis
 // of no observations, the same for every game.
-GameResult PlayGame(const Catalogue& catalogue, const Analysis& prior, Strategy strategy,
-                    RandomSource& random, unsigned threads = 0);
+GameResult PlayGame(int gravlets, const Analysis& prior, Strategy strategy, RandomSource& random,
+                    unsigned threads = 0);
 
 struct PlaySummary {
   int games = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "lab/catalogue.h"
+#include "lab/signature.h"
 
 namespace gravlet::lab {
 

@@ -59,13 +59,16 @@ TEST(Analysis, CornerCaseListedByHand) {
   EXPECT_EQ(Analyze(3, With(CornerOnly, {7, OutcomeBack})).layouts, 0u);
 }
 
-// Every fitting layout counted through the core, for observation sets taken
-// from real games and for one that nothing fits.
-Analysis BruteForce(const std::vector<Observation>& observations) {
+using Signatures = std::vector<std::pair<Layout, Signature>>;
+
+// Every fitting layout of `all` counted one by one, for observation sets
+// taken from real games and for one that nothing fits.
+Analysis BruteForce(const std::vector<Observation>& observations,
+                    const Signatures& all = testing::CoreSignaturesOfThree(), int gravlets = 3) {
   Analysis expected;
-  expected.gravlets = 3;
+  expected.gravlets = gravlets;
   expected.used = UsedPositions(observations);
-  for (const auto& [layout, signature] : testing::CoreSignaturesOfThree()) {
+  for (const auto& [layout, signature] : all) {
     bool fits = true;
     for (const Observation& seen : observations) fits = fits && signature[seen.position] == seen.outcome;
     if (!fits) continue;
@@ -114,14 +117,39 @@ TEST(Analysis, AgreesWithTheCoreOnEveryFittingLayout) {
   }
 }
 
-TEST(Deduction, NarrowsStepByStepToWhatAnalyzeFinds) {
-  const Catalogue catalogue = BuildCatalogue(3, 2);
-  EXPECT_EQ(catalogue.layoutCount, 41664u);
+TEST(Deduction, NarrowsStepByStepToWhatTheCoreFinds) {
   for (const auto& observations : ObservationSets()) {
-    Deduction deduction(catalogue);
-    ExpectSame(deduction.Analyze(), Analyze(3, {}));
-    for (const Observation& seen : observations) deduction.Observe(seen);
-    ExpectSame(deduction.Analyze(2), BruteForce(observations));
+    Deduction deduction(3);
+    ExpectSame(deduction.Analyze(), BruteForce({}));
+    std::vector<Observation> seen;
+    for (const Observation& next : observations) {
+      deduction.Observe(next);
+      seen.push_back(next);
+      ExpectSame(deduction.Analyze(2), BruteForce(seen));
+    }
+  }
+}
+
+// With four Gravlets the shapes hold up to four open Gravlets; every layout
+// is traced on bitboards here, which the tracer's own test holds to the core.
+TEST(Deduction, AgreesWithEveryFittingLayoutOfFour) {
+  Signatures all;
+  testing::ForEachLayout(4, [&](Layout layout) { all.emplace_back(layout, SignatureOf(layout)); });
+  std::mt19937_64 random(11);
+  for (int game = 0; game < 4; ++game) {
+    const Signature& truth = all[random() % all.size()].second;
+    Deduction deduction(4);
+    std::vector<Observation> seen;
+    if (game == 0) ExpectSame(deduction.Analyze(), BruteForce(seen, all, 4));
+    for (int k = 0; k < 4; ++k) {
+      int p;
+      do p = static_cast<int>(random() % 32);
+      while (UsedPositions(seen) >> p & 1);
+      seen.push_back({p, truth[p]});
+      deduction.Observe(seen.back());
+      SCOPED_TRACE(::testing::Message() << "game " << game << ", " << seen.size() << " observations");
+      ExpectSame(deduction.Analyze(), BruteForce(seen, all, 4));
+    }
   }
 }
 

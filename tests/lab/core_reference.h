@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "lab/catalogue.h"
+#include "lab/signature.h"
 #include "support/boards.h"
 
 namespace gravlet::lab::testing {

@@ -24,13 +24,12 @@ TEST(Play, SeededRunsRepeatExactly) {
 // deduction is checked against the truth in every game: the real layout
 // always fits, and when it is the only one the markers are all right.
 TEST(Play, GamesEndWithTheRealLayoutFound) {
-  const Catalogue catalogue = BuildCatalogue(3);
-  const Analysis prior = Deduction(catalogue).Analyze();
+  const Analysis prior = Analyze(3, {});
   ClockRandom random(99);
   int found = 0;
   for (Strategy strategy : {Strategy::Greedy, Strategy::Random}) {
     for (int game = 0; game < 15; ++game) {
-      const GameResult result = PlayGame(catalogue, prior, strategy, random);
+      const GameResult result = PlayGame(3, prior, strategy, random);
       ASSERT_GE(result.layoutsLeft, 1u);
       EXPECT_LE(result.probesUsed, 32);
       if (result.layoutsLeft == 1) {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core_reference.h"
-#include "lab/catalogue.h"
+#include "lab/signature.h"
 #include "lab/classes.h"
 #include "lab/stats.h"
 #include "lab/tracer.h"

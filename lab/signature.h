@@ -1,8 +1,5 @@
-// Every layout of N Gravlets, one per symmetry class, with the outcome of a
-// probe from each of the 32 positions on a fresh board. The other layouts of
-// a class are its images under the eight symmetries of the square, and so
-// are their outcomes; 5 Gravlets take about a million entries (40 MB) in
-// place of 7.6 million. Kept by whoever asks many questions of one game.
+// A layout's signature: the outcome of a probe from each of the 32 positions
+// on a fresh board.
 #pragma once
 
 #include <array>
@@ -62,18 +59,5 @@ Signature SignatureOf(Layout layout);
 
 // The same signature seen through symmetry g: image[g(p)] = g(signature[p]).
 Signature MapSignature(int g, const Signature& signature);
-
-struct Catalogue {
-  int gravlets = 0;
-  std::vector<Layout> layouts;        // the least of each class, ascending
-  std::vector<Signature> signatures;  // outcome of each position
-  std::vector<std::uint8_t> images;   // distinct layouts in the class: 1, 2, 4 or 8
-  std::uint64_t layoutCount = 0;      // sum of images: C(64, gravlets)
-
-  std::size_t size() const { return layouts.size(); }
-};
-
-// Builds the catalogue on `threads` threads (0: one per core).
-Catalogue BuildCatalogue(int gravlets, unsigned threads = 0);
 
 }  // namespace gravlet::lab

@@ -1,0 +1,17 @@
+#include "lab/signature.h"
+
+namespace gravlet::lab {
+
+Signature SignatureOf(Layout layout) {
+  LazySignature signature(Tables(), PicturesOf(layout));
+  return signature.Complete();
+}
+
+Signature MapSignature(int g, const Signature& signature) {
+  const PositionMaps& maps = Maps();
+  Signature image;
+  for (int p = 0; p < 32; ++p) image[maps.position[g][p]] = maps.outcome[g][signature[p]];
+  return image;
+}
+
+}  // namespace gravlet::lab
