@@ -31,8 +31,7 @@ void ForEachLayout(Layout layout, Layout open, int left, Visit& visit) {
 void AddLayout(Layout layout, std::uint32_t used, Analysis& tally) {
   ++tally.layouts;
   for (Layout rest = layout; rest != 0; rest &= rest - 1) ++tally.sectors[__builtin_ctzll(rest)];
-  LazySignature signature(Tables(), PicturesOf(layout));
-  const Signature& outcomes = signature.Complete();
+  const Signature outcomes = SignatureOf(Tables(), PicturesOf(layout));
   for (int p = 0; p < 32; ++p) {
     if (!(used >> p & 1)) ++tally.outcomes[p][outcomes[p]];
   }

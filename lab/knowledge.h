@@ -27,19 +27,6 @@ struct Knowledge {
   bool operator==(const Knowledge&) const = default;
 };
 
-// C(n, k) for 0 <= k <= n <= 64: the ways to hide k Gravlets in n cells.
-inline std::uint64_t Choose(int n, int k) {
-  static const auto table = [] {
-    std::array<std::array<std::uint64_t, 65>, 65> c{};
-    for (int m = 0; m <= 64; ++m) {
-      c[m][0] = 1;
-      for (int j = 1; j <= m; ++j) c[m][j] = c[m - 1][j - 1] + c[m - 1][j];
-    }
-    return c;
-  }();
-  return table[n][k];
-}
-
 class PartialField {
  public:
   explicit PartialField(int gravlets) : gravlets_(gravlets) {}

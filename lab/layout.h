@@ -12,6 +12,19 @@ using Layout = std::uint64_t;
 
 constexpr Layout SectorBit(int sector) { return Layout{1} << sector; }
 
+// C(n, k) for 0 <= k <= n <= 64: the ways to hide k Gravlets in n cells.
+inline std::uint64_t Choose(int n, int k) {
+  static const auto table = [] {
+    std::array<std::array<std::uint64_t, 65>, 65> c{};
+    for (int m = 0; m <= 64; ++m) {
+      c[m][0] = 1;
+      for (int j = 1; j <= m; ++j) c[m][j] = c[m - 1][j - 1] + c[m - 1][j];
+    }
+    return c;
+  }();
+  return table[n][k];
+}
+
 // One probe's outcome: 0..31 is "left at that position", then hit and back.
 using Outcome = std::uint8_t;
 inline constexpr Outcome OutcomeHit = 32;

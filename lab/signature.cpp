@@ -3,8 +3,7 @@
 namespace gravlet::lab {
 
 Signature SignatureOf(Layout layout) {
-  LazySignature signature(Tables(), PicturesOf(layout));
-  return signature.Complete();
+  return SignatureOf(Tables(), PicturesOf(layout));
 }
 
 Signature MapSignature(int g, const Signature& signature) {

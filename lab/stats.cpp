@@ -25,12 +25,6 @@ const InversePositions& Inverse() {
   return inverse;
 }
 
-std::uint64_t Choose(int n, int k) {
-  std::uint64_t result = 1;
-  for (int i = 1; i <= k; ++i) result = result * static_cast<std::uint64_t>(n - k + i) / i;
-  return result;
-}
-
 }  // namespace
 
 PackedSignature Pack(const Signature& signature) {
@@ -114,8 +108,7 @@ Stats ComputeStats(int gravlets, unsigned threads) {
 
   const TraceTables& t = Tables();
   ForEachClass(gravlets, threads, [&](unsigned worker, const Pictures& pictures, int images) {
-    LazySignature signature(t, pictures);
-    const CanonicalSignature canonical = Canonical(signature.Complete());
+    const CanonicalSignature canonical = Canonical(SignatureOf(t, pictures));
     keys[worker].push_back(Pack(canonical.signature) << 8 |
                            static_cast<unsigned>(images << 4 | canonical.symmetries));
   });
