@@ -37,6 +37,9 @@ void CheckParse(const std::string& text, const ParseResult& parsed) {
             "an error names its line");
     Require(line >= 1 && line <= Lines(text), "the line named is in the input");
     Require(parsed.error.find('\n') == std::string::npos, "an error is one line");
+    for (const char c : parsed.error) {
+      Require(c >= 0x20 && c < 0x7f, "an error shows only printable characters");
+    }
     return;
   }
   Require(parsed.observations.size() <= 32, "no more probes than positions");

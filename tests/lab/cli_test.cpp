@@ -52,6 +52,12 @@ TEST(SolveInput, EachMistakeGetsOneLineNamingItsLineAndStatus2) {
       {"5 hit\n3 exit 5\n", "line 2: position 5 was already used on line 1"},
       {"3 exit 20\n20 exit 3\n", "line 2: position 20 was already used on line 1"},
       {"3 exit 3\n", "line 1: a probe cannot exit at its own position 3; that is \"back\""},
+      // Words are shown with control and other non-ASCII bytes escaped, and
+      // cut short when long, so that a file cannot steer the terminal.
+      {"3 \x1b]0;owned\x07\n", "line 1: unknown word \"\\x1b]0;owned\\x07\" (expected hit, back or exit)"},
+      {"x\\x41\xc3\xa9 hit\n", "line 1: position \"x\\x5cx41\\xc3\\xa9\" is not a number"},
+      {"3 hit 0123456789012345678901234567890123456789TOOLONG\n",
+       "line 1: unexpected \"0123456789012345678901234567890123456789...\" after the observation"},
   };
   for (const BadInput& c : cases) {
     const Ran run = RunWith({"solve", "--gravlets", "3"}, c.input);
