@@ -16,6 +16,31 @@ void Picture::ShowTemplate(Image image) {
   update();
 }
 
+void Picture::CancelPress() {
+  if (held_ == Qt::NoButton) return;
+  held_ = Qt::NoButton;
+  emit released();
+}
+
+bool Picture::event(QEvent* event) {
+  // The toolkit sends no more mouse events to a control that is hidden or
+  // disabled, nor to one under a modal box: each ends the press here and
+  // now. A window that merely loses the focus keeps its mouse, and the
+  // release that comes still clicks.
+  switch (event->type()) {
+    case QEvent::Hide:
+    case QEvent::WindowBlocked:
+      CancelPress();
+      break;
+    case QEvent::EnabledChange:
+      if (!isEnabled()) CancelPress();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
 void Picture::paintEvent(QPaintEvent*) {
   // No smoothing: a stretched picture keeps its hard pixel edges, and the
   // transparent pixels leave the backing image showing.
@@ -26,11 +51,22 @@ void Picture::paintEvent(QPaintEvent*) {
 
 void Picture::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  // The toolkit sends the releases to the control that had the first button
+  // down. A button that goes down here while another is held elsewhere (whose
+  // control vanished under it) would never come up here: no press of ours.
+  if (event->buttons() == event->button()) {
+    held_ = Qt::NoButton;
+  } else if (held_ == Qt::NoButton) {
+    return;
+  }
+  held_ |= event->button();
   emit pressed();
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
+  if (!(held_ & event->button())) return;  // its press was cancelled
+  held_ &= ~event->button();
   emit released();
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     emit clicked();

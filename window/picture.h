@@ -1,5 +1,7 @@
 // A picture control: shows one template of the picture set, stretched to its
 // own size pixel by pixel, and reports press, release and click in that order.
+// Every press it reports is released exactly once, also when the toolkit
+// takes the mouse away before the button comes up.
 #pragma once
 
 #include <QWidget>
@@ -20,13 +22,17 @@ class Picture final : public QWidget {
   // shows this template.
   const QPixmap& pixmap() const { return pictures_.pixmap(shows_); }
   void ShowTemplate(Image image);
+  // Ends a press whose release will not come here: reports the release now,
+  // without a click, and ignores that release should it come after all.
+  void CancelPress();
 
  signals:
-  void pressed();   // any mouse button goes down
-  void released();  // any mouse button comes up
+  void pressed();   // a mouse button goes down on it
+  void released();  // a button that pressed it comes up, or the press is cancelled
   void clicked();   // the left button came up over the control
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -34,6 +40,7 @@ class Picture final : public QWidget {
  private:
   const PictureSet& pictures_;
   Image shows_;
+  Qt::MouseButtons held_;  // the buttons that pressed it and are not up yet
 };
 
 }  // namespace gravlet

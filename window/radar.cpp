@@ -74,7 +74,9 @@ Radar::Radar(std::unique_ptr<Feedback> feedback, std::unique_ptr<RandomSource> r
   StartNewGame();
 }
 
-Radar::~Radar() = default;
+// A press still held ends while the game it reports to is still here: the
+// toolkit hides the pictures only later, as the window goes.
+Radar::~Radar() { CancelPresses(); }
 
 Canvas& Radar::canvas() { return surface_->canvas(); }
 
@@ -82,9 +84,12 @@ const QImage& Radar::backingImage() const { return surface_->image(); }
 
 void Radar::BuildMenus() {
   QMenuBar* bar = menuBar();
-  const auto addMenu = [](auto* parent, const char* name, const char* caption) {
+  // An open menu takes the mouse, and with it the release of any button
+  // still held on a picture.
+  const auto addMenu = [this](auto* parent, const char* name, const char* caption) {
     QMenu* menu = parent->addMenu(QString::fromLatin1(caption));
     menu->setObjectName(QString::fromLatin1(name));
+    connect(menu, &QMenu::aboutToShow, this, &Radar::CancelPresses);
     return menu;
   };
   const auto addEntry = [this](QMenu* menu, const char* name, const char* caption,
@@ -268,6 +273,7 @@ void Radar::ShowBoard() {
 }
 
 void Radar::DrawBoard() {
+  CancelPresses();  // a press on the old board must not click on the new one
   gravlet::DrawBoard(surface_->canvas(), board_, *random_);
   surface_->update();
 }
@@ -286,6 +292,12 @@ void Radar::SetGravletCount(int n) {
 }
 
 void Radar::Beep() { feedback_->Beep(); }
+
+void Radar::CancelPresses() {
+  for (Picture* sector : sectors_) sector->CancelPress();
+  for (Picture* button : borderPics_) button->CancelPress();
+  buttonDone_->CancelPress();
+}
 
 void Radar::LaunchButtonPressed(int p) {
   if (board_.BorderUsed[p] != 0) return;  // a used position keeps its marker

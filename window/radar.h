@@ -75,6 +75,9 @@ class Radar final : public QMainWindow {
   QSize OuterSize() const;  // with the frame, as far as the platform knows it
   bool RecentreIfFramed();
 
+  // Raises every picture held down: the mouse has gone to a menu, or the
+  // board the press began on is gone.
+  void CancelPresses();
   void LaunchButtonPressed(int p);
   void LaunchButtonReleased(int p);
   void LaunchButtonClicked(int p);

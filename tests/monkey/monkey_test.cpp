@@ -230,29 +230,24 @@ class Monkey {
 
     // A launch button held down shows pressed. When the toolkit may have
     // handed the mouse to another control (a held button's control vanished
-    // or a box took the mouse), any of them may, and one whose release went
-    // elsewhere stays pressed until it is pressed again or repainted.
-    std::uint32_t mayShowPressed = stuck_;
-    if (held_ != Qt::NoButton && grabbed_.kind == Kind::Launch) {
-      mayShowPressed |= 1u << grabbed_.index;
-    }
-    if (eventUncertain_) {
+    // or a box took the mouse), which one holds it is unknown while any
+    // button is down; once every button is up, none may show pressed.
+    std::uint32_t mayShowPressed = 0;
+    if (held_ != Qt::NoButton) {
+      if (uncertain_) mayShowPressed = ~std::uint32_t{0};
+      else if (grabbed_.kind == Kind::Launch) mayShowPressed = 1u << grabbed_.index;
+    } else {
       for (int p = 0; p < PositionCount; ++p) {
-        if (board.ButtonShows[p] == ImageButtonInv) stuck_ |= 1u << p;
+        if (radar_->BorderPic(p)->shows() == ImageButtonInv) {
+          out << "  BorderPic" << p << " shows pressed with every mouse button up\n";
+        }
       }
-      mayShowPressed |= stuck_;
-    }
-    for (int p = 0; p < PositionCount; ++p) {
-      if (board.ButtonShows[p] != ImageButtonInv) stuck_ &= ~(1u << p);
-    }
-    if (held_ == Qt::NoButton && stuck_ != 0) {
-      ++counts_["events with a launch button left pressed"];
     }
     // DONE in the same way: its picture is only known again once it has
-    // been pressed or released since.
+    // been pressed or released since, and with every button up it is raised.
     if (eventUncertain_) doneShows_ = radar_->ButtonDone()->shows();
-    if (held_ == Qt::NoButton && doneShows_ == ImageDoneInv) {
-      ++counts_["events with DONE left pressed"];
+    if (held_ == Qt::NoButton && radar_->ButtonDone()->shows() == ImageDoneInv) {
+      out << "  DONE shows pressed with every mouse button up\n";
     }
     if (const char* broken = rules::BrokenBoardRule(board, finished_, example_, mayShowPressed)) {
       out << "  broken rule: " << broken << "\n";
@@ -711,7 +706,6 @@ class Monkey {
   bool predicted_ = true;    // the event's effect on the game was modelled
   bool uncertain_ = false;   // a held button's control may have changed
   bool eventUncertain_ = false;  // ... at some time during this event
-  std::uint32_t stuck_ = 0;  // launch positions left pressed by a lost release
   int expectedBeeps_ = 0;
   std::vector<QString> expectedMessages_;
   int beepsBefore_ = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QDialog>
 #include <QTest>
 
 #include "window/picture.h"
@@ -84,6 +85,52 @@ TEST(PictureTest, ReportsPressReleaseAndClickInThatOrder) {
     QTest::mousePress(picture, c.button, {}, {5, 5});
     QTest::mouseRelease(picture, c.button, {}, c.releaseAt - picture->pos());
     EXPECT_EQ(events, c.expected);
+  }
+}
+
+// The toolkit can take the mouse from a picture held down: when it is
+// hidden or disabled, or a modal box blocks its window. The picture then
+// reports the release itself, and a release that still comes clicks nothing.
+TEST(PictureTest, APressThatLosesTheMouseIsReleasedWithoutAClick) {
+  const PictureSet pictures;
+  const struct {
+    const char* name;
+    void (*takeTheMouse)(Picture*);
+  } cases[] = {
+      {"hidden", [](Picture* picture) {
+         picture->hide();
+         picture->show();
+       }},
+      {"disabled", [](Picture* picture) {
+         picture->setEnabled(false);
+         picture->setEnabled(true);
+       }},
+      {"a box over its window", [](Picture* picture) {
+         QDialog box(picture->window());
+         box.setModal(true);
+         box.show();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(100, 100);
+    auto* picture = new Picture(pictures, ImageButton, &window);
+    picture->setGeometry(10, 10, 32, 32);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<std::string> events;
+    QObject::connect(picture, &Picture::pressed, [&] { events.push_back("pressed"); });
+    QObject::connect(picture, &Picture::released, [&] { events.push_back("released"); });
+    QObject::connect(picture, &Picture::clicked, [&] { events.push_back("clicked"); });
+    QTest::mousePress(picture, Qt::LeftButton, {}, {5, 5});
+    c.takeTheMouse(picture);
+    EXPECT_EQ(events, (std::vector<std::string>{"pressed", "released"}));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, {5, 5});
+    EXPECT_EQ(events, (std::vector<std::string>{"pressed", "released"}));
+    events.clear();
+    QTest::mouseClick(picture, Qt::LeftButton, {}, {5, 5});
+    EXPECT_EQ(events, (std::vector<std::string>{"pressed", "released", "clicked"}));
   }
 }
 

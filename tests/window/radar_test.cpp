@@ -1,6 +1,7 @@
 // The game window driven through its controls, headless.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,17 @@ class RadarTest : public ::testing::Test {
   // Released away from the control: no click follows.
   static void ReleaseOutside(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseRelease(widget, button, {}, QPoint(-20, -20));
+  }
+  // Through the window, as a real mouse: the toolkit hands every press and
+  // release to the control that had the first button down, while it can.
+  void PressThroughWindow(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) const {
+    QTest::mousePress(radar_->windowHandle(), button, {}, OnWindow(widget));
+  }
+  void ReleaseThroughWindow(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) const {
+    QTest::mouseRelease(radar_->windowHandle(), button, {}, OnWindow(widget));
+  }
+  QPoint OnWindow(QWidget* widget) const {
+    return widget->mapTo(radar_.get(), widget->rect().center());
   }
 
   // The labels and pictures as they must read for `board`.
@@ -462,6 +474,101 @@ TEST_F(RadarTest, DoneGradesTheGameAndLocksItsBoard) {
   Click(radar_->Sector(0));
   EXPECT_EQ(feedback_->beeps(), 1);
   EXPECT_EQ(radar_->Sector(0)->shows(), ImageSpace);
+}
+
+// A menu opened from the keyboard while the mouse holds a picture down takes
+// the mouse, and the release goes to the menu. The picture must come up all
+// the same, whether the menu starts a new game or is left again; and a new
+// game started while the press still holds ends it too, so that its release
+// clicks nothing on the new board.
+TEST_F(RadarTest, PictureHeldWhileAMenuIsUsedComesUp) {
+  const auto gameMenu = [this](Picture* held, Qt::Key key) {
+    QTest::keyClick(radar_.get(), Qt::Key_G, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the Game menu is up";
+    ReleaseThroughWindow(held);  // into the menu
+    QTest::keyClick(menu, key);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  };
+  const struct {
+    const char* name;
+    Picture* held;
+    Image pressed, raised;
+    std::function<void(Picture*)> useMenu;
+    bool newGame;
+  } cases[] = {
+      {"DONE, Game menu, New", radar_->ButtonDone(), ImageDoneInv, ImageDone,
+       [&](Picture* held) { gameMenu(held, Qt::Key_N); }, true},
+      {"DONE, Game menu left", radar_->ButtonDone(), ImageDoneInv, ImageDone,
+       [&](Picture* held) { gameMenu(held, Qt::Key_Escape); }, false},
+      {"launch button, Game menu left", radar_->BorderPic(5), ImageButtonInv, ImageButton,
+       [&](Picture* held) { gameMenu(held, Qt::Key_Escape); }, false},
+      {"DONE, new game at once", radar_->ButtonDone(), ImageDoneInv, ImageDone,
+       [this](Picture* held) {
+         Action("mnuNew")->trigger();
+         ReleaseThroughWindow(held);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(radar_->BorderPic(0));  // a game in play, so that a new one shows
+    const int used = radar_->board().ProbesUsed;
+    PressThroughWindow(c.held);
+    ASSERT_EQ(c.held->shows(), c.pressed);
+    c.useMenu(c.held);
+    EXPECT_EQ(radar_->board().ProbesUsed, c.newGame ? 0 : used);
+    EXPECT_EQ(c.held->shows(), c.raised);
+    ExpectShows(radar_->board());
+    EXPECT_TRUE(feedback_->events.empty()) << "the release clicked nothing";
+    Action("mnuNew")->trigger();
+    EXPECT_EQ(c.held->shows(), c.raised) << "in the next game too";
+    feedback_->events.clear();
+  }
+}
+
+// A left click on DONE while the right button holds it grades the game, and
+// DONE vanishes under the right button. A left press on a launch button then
+// gets no release from the toolkit, which has no control holding the mouse:
+// the button must not be left pressed when both come up.
+TEST_F(RadarTest, NoLaunchButtonStaysPressedAfterDoneVanishesUnderAHeldButton) {
+  MarkHiddenSectors();
+  Picture* done = radar_->ButtonDone();
+  Picture* launch = radar_->BorderPic(5);
+  PressThroughWindow(done, Qt::RightButton);
+  PressThroughWindow(done);
+  ReleaseThroughWindow(done);
+  ASSERT_TRUE(radar_->board().BoardLocked) << "graded";
+  ASSERT_FALSE(done->isVisible());
+
+  PressThroughWindow(launch);
+  ReleaseThroughWindow(launch);
+  ReleaseThroughWindow(launch, Qt::RightButton);
+  EXPECT_EQ(launch->shows(), ImageButton);
+  EXPECT_EQ(radar_->board().ButtonShows[5], ImageButton);
+  EXPECT_EQ(radar_->board().BorderUsed[5], 0) << "the press clicked nothing";
+
+  Action("mnuNew")->trigger();
+  EXPECT_EQ(done->shows(), ImageDone);
+  Click(launch);  // and the next click is an ordinary one
+  EXPECT_NE(radar_->board().BorderUsed[5], 0);
+}
+
+// A window that loses the focus keeps the mouse: a side window coming up
+// between the press and the release must not cost the click.
+TEST_F(RadarTest, ClickStandsWhenAnotherWindowTakesTheFocusMidway) {
+  Board expected = radar_->board();
+  ASSERT_TRUE(LaunchProbe(expected, 5).has_value());
+  radar_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(radar_.get()));
+  PressThroughWindow(radar_->BorderPic(5));
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ReleaseThroughWindow(radar_->BorderPic(5));
+  EXPECT_EQ(radar_->board().ProbesUsed, expected.ProbesUsed);
+  ExpectShows(expected);
 }
 
 TEST_F(RadarTest, SettingsEntriesMoveTheCheckMarkAndStartANewGame) {
