@@ -111,9 +111,11 @@ void BM_TracePerProbe(benchmark::State& state) {
 }
 BENCHMARK(BM_TracePerProbe)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Solve for 5 Gravlets on the inputs that keep the most layouts: nothing
-// observed, the single observations that fit the most (a capture down a
-// middle column keeps 42% of all layouts) and a few longer ones.
+// Solve for 5 Gravlets: nothing observed, the single observations that fit
+// the most (a capture down a middle column keeps 42% of all layouts), a few
+// longer ones, and the slowest inputs found by trying every pair of captures
+// and returns and 1,500 random sets of three to five of them: many shapes
+// that still hide three Gravlets.
 const std::map<std::string, std::vector<Observation>>& SolveInputs() {
   static const std::map<std::string, std::vector<Observation>> inputs = {
       {"nothing", {}},
@@ -122,6 +124,8 @@ const std::map<std::string, std::vector<Observation>>& SolveInputs() {
       {"3_back", {{3, OutcomeBack}}},
       {"3_hit_26_back", {{3, OutcomeHit}, {26, OutcomeBack}}},
       {"five_observations", {{3, OutcomeHit}, {26, OutcomeBack}, {12, OutcomeHit}, {0, 23}, {17, OutcomeHit}}},
+      {"14_hit_22_hit", {{14, OutcomeHit}, {22, OutcomeHit}}},
+      {"four_captures", {{30, OutcomeHit}, {25, OutcomeHit}, {6, OutcomeHit}, {27, OutcomeHit}}},
   };
   return inputs;
 }
