@@ -6,7 +6,6 @@
 // that fits what was known: each such layout follows exactly one of them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "core/board.h"
