@@ -62,6 +62,22 @@ struct PressCase {
   std::vector<std::string> expected;
 };
 
+// A picture in a small window, with every signal it sends written down.
+struct WatchedPicture {
+  explicit WatchedPicture(const PictureSet& pictures)
+      : picture(new Picture(pictures, ImageButton, &window)) {
+    window.resize(100, 100);
+    picture->setGeometry(10, 10, 32, 32);
+    window.show();
+    QObject::connect(picture, &Picture::pressed, [this] { events.push_back("pressed"); });
+    QObject::connect(picture, &Picture::released, [this] { events.push_back("released"); });
+    QObject::connect(picture, &Picture::clicked, [this] { events.push_back("clicked"); });
+  }
+  std::vector<std::string> events;  // outlives the window, which may still send
+  QWidget window;
+  Picture* picture;  // owned by the window
+};
+
 TEST(PictureTest, ReportsPressReleaseAndClickInThatOrder) {
   const PictureSet pictures;
   const std::vector<PressCase> cases = {
@@ -72,16 +88,10 @@ TEST(PictureTest, ReportsPressReleaseAndClickInThatOrder) {
   };
   for (const PressCase& c : cases) {
     SCOPED_TRACE(c.name);
-    QWidget window;
-    window.resize(100, 100);
-    auto* picture = new Picture(pictures, ImageButton, &window);
-    picture->setGeometry(10, 10, 32, 32);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    std::vector<std::string> events;
-    QObject::connect(picture, &Picture::pressed, [&] { events.push_back("pressed"); });
-    QObject::connect(picture, &Picture::released, [&] { events.push_back("released"); });
-    QObject::connect(picture, &Picture::clicked, [&] { events.push_back("clicked"); });
+    WatchedPicture watched(pictures);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&watched.window));
+    Picture* picture = watched.picture;
+    std::vector<std::string>& events = watched.events;
     QTest::mousePress(picture, c.button, {}, {5, 5});
     QTest::mouseRelease(picture, c.button, {}, c.releaseAt - picture->pos());
     EXPECT_EQ(events, c.expected);
@@ -113,16 +123,10 @@ TEST(PictureTest, APressThatLosesTheMouseIsReleasedWithoutAClick) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QWidget window;
-    window.resize(100, 100);
-    auto* picture = new Picture(pictures, ImageButton, &window);
-    picture->setGeometry(10, 10, 32, 32);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    std::vector<std::string> events;
-    QObject::connect(picture, &Picture::pressed, [&] { events.push_back("pressed"); });
-    QObject::connect(picture, &Picture::released, [&] { events.push_back("released"); });
-    QObject::connect(picture, &Picture::clicked, [&] { events.push_back("clicked"); });
+    WatchedPicture watched(pictures);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&watched.window));
+    Picture* picture = watched.picture;
+    std::vector<std::string>& events = watched.events;
     QTest::mousePress(picture, Qt::LeftButton, {}, {5, 5});
     c.takeTheMouse(picture);
     EXPECT_EQ(events, (std::vector<std::string>{"pressed", "released"}));
