@@ -65,7 +65,6 @@ class Deduction {
   void Observe(Observation observation);
   Analysis Analyze(unsigned threads = 0) const;
   const std::vector<Observation>& observations() const { return observations_; }
-  const std::vector<Knowledge>& shapes() const { return shapes_; }
 
  private:
   PartialField field_;
