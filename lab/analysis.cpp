@@ -126,7 +126,7 @@ std::vector<int> LikeliestSectors(const Analysis& analysis, int count) {
 Deduction::Deduction(int gravlets) : field_(gravlets), shapes_{Knowledge{}} {}
 
 void Deduction::Observe(Observation observation) {
-  observations_.push_back(observation);
+  used_ |= UsedPositions({observation});
   std::vector<Knowledge> narrowed;
   for (const Knowledge& shape : shapes_) {
     field_.Launch(shape, observation.position, [&](Outcome outcome, const Knowledge& branch) {
@@ -139,7 +139,7 @@ void Deduction::Observe(Observation observation) {
 Analysis Deduction::Analyze(unsigned threads) const {
   Analysis analysis;
   analysis.gravlets = field_.gravlets();
-  analysis.used = UsedPositions(observations_);
+  analysis.used = used_;
   // Jobs of roughly even size keep both cores busy even when one large
   // shape holds most of the layouts, as right after a first capture.
   constexpr std::uint32_t SmallRun = 32;

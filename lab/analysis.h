@@ -64,11 +64,10 @@ class Deduction {
   explicit Deduction(int gravlets);
   void Observe(Observation observation);
   Analysis Analyze(unsigned threads = 0) const;
-  const std::vector<Observation>& observations() const { return observations_; }
 
  private:
   PartialField field_;
-  std::vector<Observation> observations_;
+  std::uint32_t used_ = 0;  // positions entered or left so far
   std::vector<Knowledge> shapes_;
 };
 

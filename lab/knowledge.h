@@ -23,7 +23,6 @@ struct Knowledge {
 
   Layout Open() const { return ~(full | empty); }
   int OpenCount() const { return 64 - fullCount - emptyCount; }
-  bool operator==(const Knowledge&) const = default;
 };
 
 class PartialField {
@@ -47,7 +46,7 @@ class PartialField {
   void Launch(Knowledge known, int position, Visit&& visit) const {
     const ColRow cell = EntryCell(position);
     const ColRow step = EntryStep(position);
-    const ColRow side = step.col == 0 ? ColRow{1, 0} : ColRow{0, 1};
+    const ColRow side = Across(step);
     Read(known, cell, [&](Knowledge k, bool inEntry) {
       if (inEntry) return visit(OutcomeHit, k);
       Read(k, {cell.col - side.col, cell.row - side.row}, [&](Knowledge k, bool low) {
@@ -62,6 +61,8 @@ class PartialField {
 
  private:
   static bool OnField(ColRow c) { return c.col >= 0 && c.col < 8 && c.row >= 0 && c.row < 8; }
+  // One step across the way of flight, towards the higher column or row.
+  static ColRow Across(ColRow step) { return step.col == 0 ? ColRow{1, 0} : ColRow{0, 1}; }
 
   // then(knowledge, occupied) for each answer the cell can give; off the
   // field every cell reads empty.
@@ -83,7 +84,7 @@ class PartialField {
   template <typename Visit>
   void Fly(Knowledge known, ColRow at, ColRow step, Visit& visit) const {
     const ColRow ahead{at.col + step.col, at.row + step.row};
-    const ColRow side = step.col == 0 ? ColRow{1, 0} : ColRow{0, 1};
+    const ColRow side = Across(step);
     Read(known, ahead, [&](Knowledge k, bool blocked) {
       if (blocked) return visit(OutcomeHit, k);
       Read(k, {ahead.col - side.col, ahead.row - side.row}, [&](Knowledge k, bool low) {

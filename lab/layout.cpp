@@ -62,6 +62,4 @@ const PositionMaps& Maps() {
 
 int MapPosition(int g, int position) { return Maps().position[g][position]; }
 
-Outcome MapOutcome(int g, Outcome outcome) { return Maps().outcome[g][outcome]; }
-
 }  // namespace gravlet::lab

@@ -63,7 +63,6 @@ inline constexpr int Identity = 0;
 
 int MapSector(int g, int sector);
 int MapPosition(int g, int position);
-Outcome MapOutcome(int g, Outcome outcome);
 
 constexpr Layout MapLayout(int g, Layout x) {
   if (g & 4) x = Transpose(x);
