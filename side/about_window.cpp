@@ -83,12 +83,7 @@ About::About(QWidget* mainWindow, const QIcon& icon)
 
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setGeometry(21, 168, 281, 92);
-  text1_->setReadOnly(true);
-  text1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  text1_->setFont(BoldArial(11));
+  MakeReadingBox(*text1_, 11);
 
   // Filled in at every load, in this order.
   ShowCaption(lblTitle, ToQString(text::ProgramTitle));

@@ -19,13 +19,7 @@ Help::Help(QWidget* mainWindow, const QIcon& icon)
   setWindowTitle(ToQString(text::RulesTitle));
 
   helpText_->setObjectName(QStringLiteral("HelpText"));
-  helpText_->setReadOnly(true);
-  // Read-only, yet the reader can still move through the text and select it.
-  helpText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  helpText_->setFont(BoldArial(13));
+  MakeReadingBox(*helpText_, 13);
   QPalette palette = helpText_->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     palette.setColor(group, QPalette::Base, QColor(255, 255, 255));

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPlainTextEdit>
 #include <QScreen>
 
 namespace gravlet {
@@ -55,6 +56,15 @@ bool SideWindow::event(QEvent* event) {
       break;
   }
   return handled;
+}
+
+void MakeReadingBox(QPlainTextEdit& box, int pixelSize) {
+  box.setReadOnly(true);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box.setFont(BoldArial(pixelSize));
 }
 
 QFont BoldArial(int pixelSize) {

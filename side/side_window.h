@@ -9,6 +9,7 @@
 #include "side/side_geometry.h"
 
 class QIcon;
+class QPlainTextEdit;
 
 namespace gravlet {
 
@@ -36,6 +37,11 @@ class SideWindow : public QWidget {
 
 // Arial bold by pixel size, so that the layout does not move with the dpi.
 QFont BoldArial(int pixelSize);
+
+// Makes `box` a text to read: read-only, yet selectable and movable through
+// by mouse and keys, wrapped at its width, with a vertical scroll bar always
+// there, in Arial bold of `pixelSize`.
+void MakeReadingBox(QPlainTextEdit& box, int pixelSize);
 
 // The frame a window manager has put round a top-level widget; zero until
 // the widget is framed, and always zero without a window manager.
