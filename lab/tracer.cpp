@@ -26,8 +26,10 @@ int DirectionOf(Step step) {
 
 bool OnField(Cell c) { return c.row >= 0 && c.row < 8 && c.col >= 0 && c.col < 8; }
 
-// Picture coordinates (line, lane) of a field cell, and back.
-Cell ToPicture(int direction, Cell c) {
+// Picture coordinates (line, lane) of a field cell. Each of the four turns
+// is its own inverse, so the same call takes picture coordinates back to
+// the field.
+Cell Turned(int direction, Cell c) {
   switch (direction) {
     case 0: return {c.row, c.col};
     case 1: return {7 - c.row, 7 - c.col};
@@ -35,17 +37,9 @@ Cell ToPicture(int direction, Cell c) {
     default: return {7 - c.col, 7 - c.row};
   }
 }
-Cell FromPicture(int direction, Cell p) {
-  switch (direction) {
-    case 0: return {p.row, p.col};
-    case 1: return {7 - p.row, 7 - p.col};
-    case 2: return {p.col, p.row};
-    default: return {7 - p.col, 7 - p.row};
-  }
-}
 
 unsigned State(int direction, Cell field) {
-  const Cell p = ToPicture(direction, field);
+  const Cell p = Turned(direction, field);
   return static_cast<unsigned>(direction * 64 + p.row * 8 + p.col);
 }
 
@@ -67,7 +61,7 @@ TraceTables Build() {
           }
         }
         t.watch[s] = watch;
-        Cell c = FromPicture(d, {line, lane});
+        Cell c = Turned(d, {line, lane});
         while (OnField(c)) c = {c.row + step.row, c.col + step.col};
         t.settle[s] = static_cast<std::uint16_t>(Finished + Leave(c));
       }
@@ -88,9 +82,9 @@ TraceTables Build() {
           } else {
             // Turn away from the side that is occupied and step sideways out
             // of the current cell.
-            const Cell stand = FromPicture(d, {line - 1, lane});
-            const Cell side = FromPicture(d, {line, low ? lane - 1 : lane + 1});
-            const Cell aheadCell = FromPicture(d, {line, lane});
+            const Cell stand = Turned(d, {line - 1, lane});
+            const Cell side = Turned(d, {line, low ? lane - 1 : lane + 1});
+            const Cell aheadCell = Turned(d, {line, lane});
             const Step turn{aheadCell.row - side.row, aheadCell.col - side.col};
             const Cell to{stand.row + turn.row, stand.col + turn.col};
             next = OnField(to) ? static_cast<std::uint16_t>(State(DirectionOf(turn), to))
