@@ -52,7 +52,8 @@ std::vector<Layout> SampleLayouts(int every) {
         for (int d = c + 1; d < 64; ++d)
           for (int e = d + 1; e < 64; ++e) {
             if (index++ % every == 0) {
-              sample.push_back(SectorBit(a) | SectorBit(b) | SectorBit(c) | SectorBit(d) | SectorBit(e));
+              sample.push_back(SectorBit(a) | SectorBit(b) | SectorBit(c) | SectorBit(d) |
+                               SectorBit(e));
             }
           }
   return sample;
@@ -73,7 +74,13 @@ void BM_Stats(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ComputeStats(gravlets));
   CountProcessTime(state, ProcessSeconds() - start);
 }
-BENCHMARK(BM_Stats)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Stats)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The straightforward way on a sample: a fresh Board per probe, the game's
 // LaunchProbe, the 32 outcomes kept as the layout's signature.
@@ -123,7 +130,8 @@ const std::map<std::string, std::vector<Observation>>& SolveInputs() {
       {"0_exit_23", {{0, 23}}},
       {"3_back", {{3, OutcomeBack}}},
       {"3_hit_26_back", {{3, OutcomeHit}, {26, OutcomeBack}}},
-      {"five_observations", {{3, OutcomeHit}, {26, OutcomeBack}, {12, OutcomeHit}, {0, 23}, {17, OutcomeHit}}},
+      {"five_observations",
+       {{3, OutcomeHit}, {26, OutcomeBack}, {12, OutcomeHit}, {0, 23}, {17, OutcomeHit}}},
       {"14_hit_22_hit", {{14, OutcomeHit}, {22, OutcomeHit}}},
       {"four_captures", {{30, OutcomeHit}, {25, OutcomeHit}, {6, OutcomeHit}, {27, OutcomeHit}}},
   };
@@ -160,14 +168,18 @@ void BM_SolveEverySingleObservation(benchmark::State& state) {
       const double processStart = ProcessSeconds();
       benchmark::DoNotOptimize(RankProbes(Analyze(5, {seen})));
       worstProcess = std::max(worstProcess, ProcessSeconds() - processStart);
-      worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      worst = std::max(
+          worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
   }
   state.counters["inputs"] = static_cast<double>(cases.size());
   state.counters["worst_s"] = worst;
   state.counters["worst_cpu_s"] = worstProcess;
 }
-BENCHMARK(BM_SolveEverySingleObservation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SolveEverySingleObservation)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Every stage of many games: the positions launched in a random order into
 // random layouts, each growing list of observations solved afresh. The
@@ -205,7 +217,6 @@ void BM_SolveEveryStageOfGames(benchmark::State& state) {
   state.counters["worst_cpu_s"] = worstProcess;
 }
 BENCHMARK(BM_SolveEveryStageOfGames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
 
 // Keeps each benchmark's seconds per iteration and counters for the summary.
 class Recorder : public benchmark::ConsoleReporter {
@@ -249,8 +260,8 @@ void PrintSummary(const Recorder& recorder) {
   std::printf("  wall time first; processor time of all threads in brackets\n");
   const double stats5 = seconds("BM_Stats/5/min_time:2.000/real_time");
   if (stats5 > 0) {
-    std::printf("  stats --gravlets 5          %8.3f s wall  [%.3f s]   (target: under 1 s)\n", stats5,
-                cpu("BM_Stats/5/min_time:2.000/real_time"));
+    std::printf("  stats --gravlets 5          %8.3f s wall  [%.3f s]   (target: under 1 s)\n",
+                stats5, cpu("BM_Stats/5/min_time:2.000/real_time"));
   }
   const auto naive = r.find("BM_StraightforwardPerLayout/min_time:2.000/real_time");
   if (naive != r.end() && stats5 > 0) {
@@ -258,8 +269,10 @@ void PrintSummary(const Recorder& recorder) {
     const double projected = perLayout * static_cast<double>(AllFiveGravletLayouts);
     std::printf("  straightforward way         %8.1f us a layout on %.0f sampled layouts\n",
                 perLayout * 1e6, naive->second.counters.at("layouts"));
-    std::printf("                              %8.1f s projected for all 7,624,512 layouts\n", projected);
-    std::printf("  ratio                       %8.0f x faster   (target: at least 30 x)\n", projected / stats5);
+    std::printf("                              %8.1f s projected for all 7,624,512 layouts\n",
+                projected);
+    std::printf("  ratio                       %8.0f x faster   (target: at least 30 x)\n",
+                projected / stats5);
   }
   double worstSolve = 0;
   for (const auto& [name, result] : r) {
@@ -280,8 +293,8 @@ void PrintSummary(const Recorder& recorder) {
   const auto games = r.find("BM_SolveEveryStageOfGames/iterations:1/real_time");
   if (games != r.end()) {
     std::printf("  solve, every stage of %d games: worst %.3f s wall [%.3f s] over %.0f inputs;\n",
-                SweptGames, games->second.counters.at("worst_s"), games->second.counters.at("worst_cpu_s"),
-                games->second.counters.at("inputs"));
+                SweptGames, games->second.counters.at("worst_s"),
+                games->second.counters.at("worst_cpu_s"), games->second.counters.at("inputs"));
     std::printf("    the slowest was:");
     for (const Observation& seen : slowestGameInput) std::printf(" %s;", Describe(seen).c_str());
     std::printf("\n");

@@ -7,7 +7,7 @@
 
 namespace gravlet {
 
-inline constexpr int FieldSize = 8;       // the field is 8 x 8 sectors
+inline constexpr int FieldSize = 8;  // the field is 8 x 8 sectors
 inline constexpr int SectorCount = 64;
 inline constexpr int PositionCount = 32;  // launch positions round the field
 inline constexpr int ProbeTileCount = 14;
@@ -55,9 +55,9 @@ struct Board {
   int16_t NumGravlets = 0;
   int16_t EntryPos = 0;
   int16_t ExitPos = 0;
-  int16_t ProbeCol = 0;     // where the probe being traced stands
+  int16_t ProbeCol = 0;  // where the probe being traced stands
   int16_t ProbeRow = 0;
-  int16_t MarkCount = 0;    // sector markers counted at DONE
+  int16_t MarkCount = 0;  // sector markers counted at DONE
   bool BoardLocked = false;
   std::array<int16_t, PositionCount> BorderUsed{};
   GravletGrid Grid;

@@ -79,12 +79,8 @@ std::optional<ProbeOutcome> LaunchProbe(Board& board, int position, std::vector<
 
   const ProbeOutcome outcome = Trace(board, path);
   switch (outcome) {
-    case ProbeOutcome::Hit:
-      board.ButtonShows[board.EntryPos] = ImageHit;
-      break;
-    case ProbeOutcome::Reflection:
-      board.ButtonShows[board.EntryPos] = ImageReflection;
-      break;
+    case ProbeOutcome::Hit: board.ButtonShows[board.EntryPos] = ImageHit; break;
+    case ProbeOutcome::Reflection: board.ButtonShows[board.EntryPos] = ImageReflection; break;
     case ProbeOutcome::ExitElsewhere:
       board.ButtonShows[board.EntryPos] = ImageProbe(board.MarkerIndex);
       board.ButtonShows[board.ExitPos] = ImageProbe(board.MarkerIndex);

@@ -11,10 +11,10 @@ int RandomBelow(RandomSource& random, int n) {
 }
 
 ClockRandom::ClockRandom()
-    : engine_(static_cast<std::uint64_t>(
-          std::chrono::steady_clock::now().time_since_epoch().count()) ^
-              static_cast<std::uint64_t>(
-                  std::chrono::system_clock::now().time_since_epoch().count())) {}
+    : engine_(
+          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+          static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+}
 
 double ClockRandom::Next() {
   // 53 random bits scaled into [0, 1): never reaches 1.

@@ -23,8 +23,7 @@ std::string NewQuadrantReport() {
 }
 
 std::string HitReport() {
-  return Paragraphs(
-      {"Signal lost.....", "Your last probe seems to have fallen into a Gravlet."});
+  return Paragraphs({"Signal lost.....", "Your last probe seems to have fallen into a Gravlet."});
 }
 
 std::string ReflectionReport() {
@@ -51,8 +50,8 @@ std::string WrongCountMessage(int markCount, int numGravlets) {
     first = "You have placed too many Sector Markers.";
   }
   return first + "\r" + "Click on the Grid Squares to toggle Markers On or Off." + "\r" +
-         "Mark the " + StrNum(numGravlets) + " Sectors indicating where you think" + "\r" +
-         "the" + StrNum(numGravlets) + " Gravlets are located, then select 'DONE'.";
+         "Mark the " + StrNum(numGravlets) + " Sectors indicating where you think" + "\r" + "the" +
+         StrNum(numGravlets) + " Gravlets are located, then select 'DONE'.";
 }
 
 std::string FinalMissionReport(int correctMarkers, int numGravlets, int probesUsed) {
@@ -88,9 +87,10 @@ std::string EdgeEffectsExample() {
 }
 
 std::string DiversionExample() {
-  return Paragraphs({"These probes are diverted by gravitational effects before exiting the "
-                     "quadrant.",
-                     "The entry and exit points get matching blue markers."});
+  return Paragraphs(
+      {"These probes are diverted by gravitational effects before exiting the "
+       "quadrant.",
+       "The entry and exit points get matching blue markers."});
 }
 
 std::string OriginExample() {
@@ -104,9 +104,8 @@ std::string MissExample() {
 }
 
 std::string HiddenExample() {
-  return Paragraphs(
-      {"In the upper group, the center Gravlet has the strongest attraction.",
-       "In the lower group, the center Gravlet is hidden from your probes."});
+  return Paragraphs({"In the upper group, the center Gravlet has the strongest attraction.",
+                     "In the lower group, the center Gravlet is hidden from your probes."});
 }
 
 std::string SampleRunExample() {

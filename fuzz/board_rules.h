@@ -169,8 +169,7 @@ inline const char* BrokenFinishRule(const Board& before, const Board& after,
       if (outcome.message.empty()) return "a wrong count explains itself";
       if (!SameGame(before, after)) return "a wrong count changes nothing";
       return nullptr;
-    case FinishOutcome::Finished:
-      break;
+    case FinishOutcome::Finished: break;
   }
   if (before.BoardLocked || marked != before.NumGravlets) return "only a right count is graded";
   if (after.ProbesUsed != before.ProbesUsed) return "grading launches nothing";

@@ -92,15 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         finished = false;
         break;
       }
-      case 1:
-        Launch(board, arg % PositionCount);
-        break;
-      case 2:
-        Toggle(board, arg);
-        break;
-      default:
-        finished = Finish(board) || finished;
-        break;
+      case 1: Launch(board, arg % PositionCount); break;
+      case 2: Toggle(board, arg); break;
+      default: finished = Finish(board) || finished; break;
     }
     Check(rules::BrokenBoardRule(board, finished));
   }

@@ -33,8 +33,7 @@ void CheckParse(const std::string& text, const ParseResult& parsed) {
   if (!parsed.ok()) {
     // "line N: what is wrong", N a line of the input
     int line = 0;
-    Require(std::sscanf(parsed.error.c_str(), "line %d: ", &line) == 1,
-            "an error names its line");
+    Require(std::sscanf(parsed.error.c_str(), "line %d: ", &line) == 1, "an error names its line");
     Require(line >= 1 && line <= Lines(text), "the line named is in the input");
     Require(parsed.error.find('\n') == std::string::npos, "an error is one line");
     for (const char c : parsed.error) {

@@ -51,7 +51,8 @@ void AddLargeShape(const PartialField& field, const Knowledge& shape, Analysis& 
   const int left = field.gravlets() - shape.fullCount;
   const std::uint64_t perOpenCell = Choose(shape.OpenCount() - 1, left - 1);
   tally.layouts += layouts;
-  for (Layout rest = shape.full; rest != 0; rest &= rest - 1) tally.sectors[__builtin_ctzll(rest)] += layouts;
+  for (Layout rest = shape.full; rest != 0; rest &= rest - 1)
+    tally.sectors[__builtin_ctzll(rest)] += layouts;
   for (Layout rest = shape.Open(); rest != 0; rest &= rest - 1) {
     tally.sectors[__builtin_ctzll(rest)] += perOpenCell;
   }

@@ -36,8 +36,7 @@ struct Analysis {
 
 // Everything the observations say, worked out from scratch on `threads`
 // threads (0: one per core).
-Analysis Analyze(int gravlets, const std::vector<Observation>& observations,
-                 unsigned threads = 0);
+Analysis Analyze(int gravlets, const std::vector<Observation>& observations, unsigned threads = 0);
 
 // The expected information of launching `position`: the entropy of its
 // outcome over the fitting layouts, in bits.

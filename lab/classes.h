@@ -56,7 +56,8 @@ void Enumerate(int from, Layout layout, Visit& visit) {
   if constexpr (Left == 0) {
     visit(layout);
   } else {
-    for (int s = from; s <= 64 - Left; ++s) Enumerate<Left - 1>(s + 1, layout | SectorBit(s), visit);
+    for (int s = from; s <= 64 - Left; ++s)
+      Enumerate<Left - 1>(s + 1, layout | SectorBit(s), visit);
   }
 }
 

@@ -45,9 +45,9 @@ int Solve(const Options& options, std::istream& in, std::ostream& out, std::ostr
   const Analysis analysis = Analyze(options.gravlets, parsed.observations);
   if (analysis.layouts == 0) {
     if (options.json) {
-      out << "{\"gravlets\": " << options.gravlets << ", \"observations\": "
-          << parsed.observations.size() << ", \"layouts\": 0, \"message\": \"" << NoLayoutFits
-          << "\"}\n";
+      out << "{\"gravlets\": " << options.gravlets
+          << ", \"observations\": " << parsed.observations.size()
+          << ", \"layouts\": 0, \"message\": \"" << NoLayoutFits << "\"}\n";
     } else {
       out << NoLayoutFits << '\n';
     }
@@ -71,8 +71,9 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   app.require_subcommand(1);
 
   CLI::App* solve = app.add_subcommand(
-      "solve", "Every layout that fits the observations (FILE or standard input, one a line: "
-               "'3 hit', '26 back', '30 exit 13'), the sector shares and the next probes.");
+      "solve",
+      "Every layout that fits the observations (FILE or standard input, one a line: "
+      "'3 hit', '26 back', '30 exit 13'), the sector shares and the next probes.");
   solve->add_option("-n,--gravlets", options.gravlets, "Number of Gravlets, 3 to 5")
       ->required()
       ->check(CLI::Range(3, 5));
@@ -91,8 +92,8 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   play->add_option("-k,--games", options.games, "Number of games")
       ->required()
       ->check(CLI::PositiveNumber);
-  CLI::Option* seed = play->add_option("-s,--seed", options.seed,
-                                       "Seed of the random source; the same seed plays the same games");
+  CLI::Option* seed = play->add_option(
+      "-s,--seed", options.seed, "Seed of the random source; the same seed plays the same games");
   play->add_option("--strategy", options.strategy, "greedy (most informative probe) or random")
       ->check(CLI::IsMember({"greedy", "random"}));
   play->add_option("-n,--gravlets", options.gravlets, "Number of Gravlets, 3 to 5 (default 5)")
@@ -118,8 +119,8 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   }
   if (seed->count() == 0) {
     // Still repeatable: the summary names the seed it drew.
-    options.seed = static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    options.seed =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   }
   const PlaySummary summary =
       Play(options.games, options.gravlets,

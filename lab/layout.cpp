@@ -36,7 +36,8 @@ PositionMaps BuildMaps() {
       for (int q = 0; q < 32; ++q) {
         const ColRow e = EntryCell(q);
         const ColRow s = EntryStep(q);
-        if (e.row == cell.row && e.col == cell.col && s.row == dir.row && s.col == dir.col) found = q;
+        if (e.row == cell.row && e.col == cell.col && s.row == dir.row && s.col == dir.col)
+          found = q;
       }
       assert(found >= 0);
       maps.position[g][p] = static_cast<std::uint8_t>(found);

@@ -72,8 +72,8 @@ void PrintAnalysis(std::ostream& out, const Analysis& analysis, std::size_t obse
     out << "\nEvery launch position is used.\n";
     return;
   }
-  out << "\nBest next probe: " << ranked.front().position << " ("
-      << Fixed(ranked.front().bits, 3) << " bits)\n\n";
+  out << "\nBest next probe: " << ranked.front().position << " (" << Fixed(ranked.front().bits, 3)
+      << " bits)\n\n";
   out << "position   bits      hit     back     exit   likeliest exit\n";
   for (const ProbeChoice& choice : ranked) {
     const auto& counts = analysis.outcomes[choice.position];
@@ -139,9 +139,9 @@ void PrintStatsJson(std::ostream& out, const Stats& stats) {
 }
 
 void PrintPlay(std::ostream& out, const PlaySummary& summary) {
-  out << summary.games << (summary.games == 1 ? " game" : " games") << " with "
-      << summary.gravlets << " Gravlets, " << StrategyName(summary.strategy) << " strategy, seed "
-      << summary.seed << ":\n\n"
+  out << summary.games << (summary.games == 1 ? " game" : " games") << " with " << summary.gravlets
+      << " Gravlets, " << StrategyName(summary.strategy) << " strategy, seed " << summary.seed
+      << ":\n\n"
       << "mean final score        " << Fixed(summary.meanScore, 1) << '\n'
       << "Mission Accomplished!   " << Fixed(100.0 * summary.accomplished, 1) << "% of games\n"
       << "mean probes used        " << Fixed(summary.meanProbes, 2) << '\n';

@@ -2,9 +2,7 @@
 
 namespace gravlet::lab {
 
-Signature SignatureOf(Layout layout) {
-  return SignatureOf(Tables(), PicturesOf(layout));
-}
+Signature SignatureOf(Layout layout) { return SignatureOf(Tables(), PicturesOf(layout)); }
 
 Signature MapSignature(int g, const Signature& signature) {
   const PositionMaps& maps = Maps();

@@ -18,7 +18,8 @@ using Signature = std::array<Outcome, 32>;
 inline Signature SignatureOf(const TraceTables& tables, const Pictures& pictures) {
   Signature outcomes;
   const EntryOutcomes entries = EntriesOf(pictures);
-  for (std::uint32_t hit = entries.hit; hit != 0; hit &= hit - 1) outcomes[__builtin_ctz(hit)] = OutcomeHit;
+  for (std::uint32_t hit = entries.hit; hit != 0; hit &= hit - 1)
+    outcomes[__builtin_ctz(hit)] = OutcomeHit;
   for (std::uint32_t back = entries.back; back != 0; back &= back - 1) {
     outcomes[__builtin_ctz(back)] = OutcomeBack;
   }

@@ -10,10 +10,10 @@ namespace gravlet::lab {
 
 struct Stats {
   int gravlets = 0;
-  std::uint64_t layouts = 0;         // C(64, N)
-  std::uint64_t signatures = 0;      // distinct outcome sets of the 32 probes
-  std::uint64_t uniqueLayouts = 0;   // layouts no other layout can be mistaken for
-  std::uint64_t largestClass = 0;    // most layouts sharing one outcome set
+  std::uint64_t layouts = 0;        // C(64, N)
+  std::uint64_t signatures = 0;     // distinct outcome sets of the 32 probes
+  std::uint64_t uniqueLayouts = 0;  // layouts no other layout can be mistaken for
+  std::uint64_t largestClass = 0;   // most layouts sharing one outcome set
 };
 
 Stats ComputeStats(int gravlets, unsigned threads = 0);

@@ -111,7 +111,8 @@ TraceTables Build() {
       if (OnField(side)) e.sides |= SectorBit(side.row * 8 + side.col);
     }
     // The flight starts in the entry cell, watching the lines beyond it.
-    e.state = static_cast<std::uint16_t>(State(DirectionOf({step.row, step.col}), {cell.row, cell.col}));
+    e.state =
+        static_cast<std::uint16_t>(State(DirectionOf({step.row, step.col}), {cell.row, cell.col}));
   }
   return t;
 }

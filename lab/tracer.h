@@ -35,8 +35,8 @@ inline constexpr unsigned StateCount = Finished + OutcomeCount;
 
 struct TraceTables {
   struct Entry {
-    Layout cell;      // the entry cell
-    Layout sides;     // the two cells beside it, across the way in
+    Layout cell;   // the entry cell
+    Layout sides;  // the two cells beside it, across the way in
     std::uint16_t state;
   };
   std::array<Entry, 32> entry;

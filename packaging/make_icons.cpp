@@ -15,8 +15,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s picture.xpm folder name size...\n", argv[0]);
     return 2;
   }
-  const QImage art = QImage(QString::fromLocal8Bit(argv[1]))
-                         .convertToFormat(QImage::Format_ARGB32);
+  const QImage art = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
   if (art.isNull()) {
     std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
     return 1;

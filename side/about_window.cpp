@@ -17,8 +17,7 @@ namespace {
 // crisp at 64 x 64 instead of blurring.
 class StretchedPicture final : public QWidget {
  public:
-  StretchedPicture(const QPixmap& picture, QWidget* parent)
-      : QWidget(parent), picture_(picture) {}
+  StretchedPicture(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -10,8 +10,8 @@ namespace gravlet {
 QMargins FrameMargins(const QWidget& window) {
   const QRect outer = window.frameGeometry();
   const QRect client = window.geometry();
-  return {client.left() - outer.left(), client.top() - outer.top(),
-          outer.right() - client.right(), outer.bottom() - client.bottom()};
+  return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+          outer.bottom() - client.bottom()};
 }
 
 SideWindow::SideWindow(QWidget* mainWindow, const QIcon& icon)
@@ -52,8 +52,7 @@ bool SideWindow::event(QEvent* event) {
         if (frame != placedFor_ && !frame.isNull()) Place(frame);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return handled;
 }

@@ -13,9 +13,9 @@ struct Offset {
 
 constexpr Offset Dot[] = {{0, 0}};
 constexpr Offset Cross[] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-constexpr Offset BrightStar[] = {{0, 0},  {-1, 0},  {1, 0},  {0, -1}, {0, 1},  {-1, -1},
-                                 {-1, 1}, {1, -1},  {1, 1},  {-2, 0}, {2, 0},  {0, -2},
-                                 {0, 2},  {-3, 0},  {3, 0},  {0, -3}, {0, 3}};
+constexpr Offset BrightStar[] = {{0, 0},  {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1},
+                                 {-1, 1}, {1, -1}, {1, 1}, {-2, 0}, {2, 0}, {0, -2},
+                                 {0, 2},  {-3, 0}, {3, 0}, {0, -3}, {0, 3}};
 
 struct StarLayer {
   int count;
@@ -25,8 +25,8 @@ struct StarLayer {
 
 // Painted in this order, so later layers cover earlier ones: 410 stars.
 constexpr StarLayer StarLayers[] = {
-    {200, colour::White, Dot},   {100, colour::PaleBlue, Dot},   {25, colour::Pink, Dot},
-    {50, colour::White, Cross},  {25, colour::PaleBlue, Cross},  {10, colour::White, BrightStar},
+    {200, colour::White, Dot},  {100, colour::PaleBlue, Dot},  {25, colour::Pink, Dot},
+    {50, colour::White, Cross}, {25, colour::PaleBlue, Cross}, {10, colour::White, BrightStar},
 };
 
 // A whole number from 43 to 317, so that even a bright star's arms stay on

@@ -30,7 +30,9 @@ void WeaveFromPosition30(Lines& lines, PathColour colour) {
 }
 
 ExampleDiagram DirectHit() {
-  ExampleDiagram d{{27}, {{3, ImageHit}, {20, ImageHit}, {11, ImageHit}, {28, ImageHit}}, {},
+  ExampleDiagram d{{27},
+                   {{3, ImageHit}, {20, ImageHit}, {11, ImageHit}, {28, ImageHit}},
+                   {},
                    &text::DirectHitExample};
   Across(d.lines, PathColour::Red, 40, 145, 162);
   Across(d.lines, PathColour::Red, 180, 321, 162);
@@ -61,10 +63,11 @@ ExampleDiagram EdgeEffects() {
 }
 
 ExampleDiagram Diversion() {
-  ExampleDiagram d{{3, 7, 49, 53},
-                   {{30, ImageProbe(0)}, {13, ImageProbe(0)}, {23, ImageProbe(2)}, {24, ImageProbe(2)}},
-                   {},
-                   &text::DiversionExample};
+  ExampleDiagram d{
+      {3, 7, 49, 53},
+      {{30, ImageProbe(0)}, {13, ImageProbe(0)}, {23, ImageProbe(2)}, {24, ImageProbe(2)}},
+      {},
+      &text::DiversionExample};
   WeaveFromPosition30(d.lines, PathColour::Blue);
   Down(d.lines, PathColour::Blue, 267, 92, 233);
   Across(d.lines, PathColour::Blue, 267, 321, 232);
@@ -74,10 +77,8 @@ ExampleDiagram Diversion() {
 }
 
 ExampleDiagram Origin() {
-  ExampleDiagram d{{3, 7, 49, 53, 55},
-                   {{30, ImageReflection}, {17, ImageReflection}},
-                   {},
-                   &text::OriginExample};
+  ExampleDiagram d{
+      {3, 7, 49, 53, 55}, {{30, ImageReflection}, {17, ImageReflection}}, {}, &text::OriginExample};
   WeaveFromPosition30(d.lines, PathColour::Yellow);
   Down(d.lines, PathColour::Yellow, 267, 92, 249);
   Down(d.lines, PathColour::Yellow, 267, 286, 321);
@@ -85,7 +86,8 @@ ExampleDiagram Origin() {
 }
 
 ExampleDiagram Miss() {
-  ExampleDiagram d{{0, 28, 42, 58}, {{6, ImageProbe(4)}, {17, ImageProbe(4)}}, {}, &text::MissExample};
+  ExampleDiagram d{
+      {0, 28, 42, 58}, {{6, ImageProbe(4)}, {17, ImageProbe(4)}}, {}, &text::MissExample};
   Down(d.lines, PathColour::Blue, 266, 41, 320);
   return d;
 }
@@ -107,10 +109,10 @@ ExampleDiagram Hidden() {
   return d;
 }
 
-constexpr std::array kAllFixedExamples = {
-    FixedExample::DirectHit, FixedExample::IndirectHit, FixedExample::EdgeEffects,
-    FixedExample::Diversion, FixedExample::Origin,      FixedExample::Miss,
-    FixedExample::Hidden};
+constexpr std::array kAllFixedExamples = {FixedExample::DirectHit,   FixedExample::IndirectHit,
+                                          FixedExample::EdgeEffects, FixedExample::Diversion,
+                                          FixedExample::Origin,      FixedExample::Miss,
+                                          FixedExample::Hidden};
 
 }  // namespace
 

@@ -19,10 +19,10 @@ struct PathLine {
 };
 
 struct ExampleDiagram {
-  std::vector<int> gravlets;                  // sectors shown with ImageGravlet
-  std::vector<std::pair<int, Image>> markers; // launch position, picture
-  std::vector<PathLine> lines;                // in drawing order
-  std::string (*text)();                      // the report panel's explanation
+  std::vector<int> gravlets;                   // sectors shown with ImageGravlet
+  std::vector<std::pair<int, Image>> markers;  // launch position, picture
+  std::vector<PathLine> lines;                 // in drawing order
+  std::string (*text)();                       // the report panel's explanation
 };
 
 enum class FixedExample { DirectHit, IndirectHit, EdgeEffects, Diversion, Origin, Miss, Hidden };

@@ -12,8 +12,7 @@ namespace gravlet {
 void SystemFeedback::Beep() { QApplication::beep(); }
 
 void SystemFeedback::Message(QWidget* owner, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, LabelText(text::ProgramTitle), text,
-                  QMessageBox::Ok, owner);
+  QMessageBox box(QMessageBox::NoIcon, LabelText(text::ProgramTitle), text, QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   // Some styles put a tick on OK; the box is meant to be bare.
   box.button(QMessageBox::Ok)->setIcon(QIcon());

@@ -29,14 +29,11 @@ bool Picture::event(QEvent* event) {
   // release that comes still clicks.
   switch (event->type()) {
     case QEvent::Hide:
-    case QEvent::WindowBlocked:
-      CancelPress();
-      break;
+    case QEvent::WindowBlocked: CancelPress(); break;
     case QEvent::EnabledChange:
       if (!isEnabled()) CancelPress();
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::event(event);
 }

@@ -92,8 +92,7 @@ void Radar::BuildMenus() {
     connect(menu, &QMenu::aboutToShow, this, &Radar::CancelPresses);
     return menu;
   };
-  const auto addEntry = [this](QMenu* menu, const char* name, const char* caption,
-                               auto handler) {
+  const auto addEntry = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
     QAction* action = menu->addAction(QString::fromLatin1(caption));
     action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, handler);
@@ -141,9 +140,8 @@ void Radar::BuildMenus() {
   addEntry(help, "mnuAbout", "&About", [this] { ShowAbout(this, pictures_.icon()); });
 }
 
-QLabel* Radar::AddLabel(const char* name, const char* accessibleName, QRect box,
-                        int pixelSize, QColor colour, Qt::Alignment alignment,
-                        const QString& text) {
+QLabel* Radar::AddLabel(const char* name, const char* accessibleName, QRect box, int pixelSize,
+                        QColor colour, Qt::Alignment alignment, const QString& text) {
   auto* label = new QLabel(text, surface_);
   label->setObjectName(QString::fromLatin1(name));
   label->setAccessibleName(QString::fromLatin1(accessibleName));
@@ -193,7 +191,8 @@ void Radar::BuildControls() {
   buttonDone_->setObjectName(QStringLiteral("ButtonDone"));
   buttonDone_->setAccessibleName(QStringLiteral("Done"));
   buttonDone_->setGeometry(539, 329, 64, 64);
-  connect(buttonDone_, &Picture::pressed, this, [this] { buttonDone_->ShowTemplate(ImageDoneInv); });
+  connect(buttonDone_, &Picture::pressed, this,
+          [this] { buttonDone_->ShowTemplate(ImageDoneInv); });
   connect(buttonDone_, &Picture::released, this, [this] { buttonDone_->ShowTemplate(ImageDone); });
   connect(buttonDone_, &Picture::clicked, this, &Radar::DoneClicked);
 
@@ -203,12 +202,11 @@ void Radar::BuildControls() {
            Text(text::ProbesUsedCaption));
   lblProbes_ =
       AddLabel("lblProbes", "Probes used", {525, 56, 57, 29}, Huge, Black, Qt::AlignHCenter);
-  lblReportTitle_ = AddLabel("lblReportTitle", "Report title", {385, 119, 120, 15}, Medium,
-                             Black, Qt::AlignLeft);
-  lblReport_ = AddLabel("lblReport", "Report", {399, 147, 197, 162}, Medium, Maroon,
-                        Qt::AlignLeft);
-  lblDone_ = AddLabel("lblDone", "Done caption", {420, 350, 106, 36}, Small, Navy,
-                      Qt::AlignHCenter, Text(text::DoneCaption));
+  lblReportTitle_ =
+      AddLabel("lblReportTitle", "Report title", {385, 119, 120, 15}, Medium, Black, Qt::AlignLeft);
+  lblReport_ = AddLabel("lblReport", "Report", {399, 147, 197, 162}, Medium, Maroon, Qt::AlignLeft);
+  lblDone_ = AddLabel("lblDone", "Done caption", {420, 350, 106, 36}, Small, Navy, Qt::AlignHCenter,
+                      Text(text::DoneCaption));
   AddLabel("Label3", "Number of Gravlets caption", {77, 371, 169, 29}, Medium, Maroon,
            Qt::AlignHCenter, Text(text::NumberOfGravletsCaption));
   lblNumGravlets_ = AddLabel("lblNumGravlets", "Number of Gravlets", {238, 364, 64, 29}, Huge,
@@ -334,16 +332,12 @@ void Radar::SectorClicked(int k) {
 void Radar::DoneClicked() {
   const FinishOutcome outcome = FinishGame(board_);
   switch (outcome.kind) {
-    case FinishOutcome::Refused:
-      Beep();
-      break;
+    case FinishOutcome::Refused: Beep(); break;
     case FinishOutcome::WrongCount:
       Beep();
       feedback_->Message(this, MessageText(outcome.message));
       break;
-    case FinishOutcome::Finished:
-      ShowBoard();
-      break;
+    case FinishOutcome::Finished: ShowBoard(); break;
   }
 }
 

@@ -84,7 +84,6 @@ class Radar final : public QMainWindow {
   void SectorClicked(int k);
   void DoneClicked();
 
-
   std::unique_ptr<Feedback> feedback_;
   std::unique_ptr<RandomSource> random_;
   PictureSet pictures_;

@@ -9,9 +9,9 @@
 namespace gravlet {
 
 void TrackingCanvas::Touch(int x1, int y1, int x2, int y2) {
-  const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                          QPoint(std::max(x1, x2), std::max(y1, y2)))
-                        .intersected(bounds_);
+  const QRect box =
+      QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+          .intersected(bounds_);
   drawn_ = drawn_.united(box);
 }
 

@@ -84,8 +84,7 @@ void LaunchClick(benchmark::State& state) {
     Game::DrawFrame();
     painted += counter.count;
   }
-  state.counters["painted/click"] =
-      benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
+  state.counters["painted/click"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(LaunchClick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -112,8 +111,7 @@ void ShowBoardUnchanged(benchmark::State& state) {
     Game::DrawFrame();
     painted += counter.count;
   }
-  state.counters["painted/call"] =
-      benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
+  state.counters["painted/call"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(ShowBoardUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

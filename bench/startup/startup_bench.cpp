@@ -115,8 +115,8 @@ int main(int argc, char* argv[]) {
   const int settleMs = argc > 2 ? std::atoi(argv[2]) : 300;
   if (runs < 1 || settleMs < 0) Die("usage: startup_bench [runs] [settle-ms]");
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  std::printf("%d runs each on %s, alternating; peak memory includes %d ms after the frame\n",
-              runs, platform ? platform : "the default platform", settleMs);
+  std::printf("%d runs each on %s, alternating; peak memory includes %d ms after the frame\n", runs,
+              platform ? platform : "the default platform", settleMs);
 
   Measure(GRAVLET_BARE, 0);  // warm the file cache for both
   Measure(GRAVLET_GAME, 0);
@@ -140,8 +140,8 @@ int main(int argc, char* argv[]) {
               g.peakMb);
   const double ratio = g.medianMs / b.medianMs;
   const double extra = g.peakMb - b.peakMb;
-  std::printf("start-up ratio %.2f of the medians (%.2f of the fastest), limit %.1f: %s\n",
-              ratio, g.fastestMs / b.fastestMs, TimeLimit, ratio <= TimeLimit ? "within" : "OVER");
+  std::printf("start-up ratio %.2f of the medians (%.2f of the fastest), limit %.1f: %s\n", ratio,
+              g.fastestMs / b.fastestMs, TimeLimit, ratio <= TimeLimit ? "within" : "OVER");
   std::printf("extra peak memory %.1f MB (limit %.0f MB): %s\n", extra, MemoryLimitMb,
               extra <= MemoryLimitMb ? "within" : "OVER");
   return 0;

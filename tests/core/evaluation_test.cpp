@@ -64,8 +64,11 @@ TEST(FinishGame, WrongCountExplainsAndChangesNothing) {
     const std::string n = std::to_string(c.gravlets);
     EXPECT_EQ(outcome.message, c.firstLine + "\r" +
                                    "Click on the Grid Squares to toggle Markers On or Off.\r"
-                                   "Mark the  " + n + " Sectors indicating where you think\r"
-                                   "the " + n + " Gravlets are located, then select 'DONE'.");
+                                   "Mark the  " +
+                                   n +
+                                   " Sectors indicating where you think\r"
+                                   "the " +
+                                   n + " Gravlets are located, then select 'DONE'.");
     EXPECT_EQ(board.SectorShows, before.SectorShows);
     EXPECT_EQ(board.Score, before.Score);
     EXPECT_FALSE(board.BoardLocked);
@@ -96,18 +99,19 @@ struct ScoreCase {
 
 TEST(FinishGame, PenaltyPerMissedGravletWithTheFloorAt25) {
   const std::vector<ScoreCase> cases = {
-      {5, 750, 1, 550}, {3, 1000, 0, 1000}, {4, 275, 1, 25}, {3, 350, 1, 0},
+      {5, 750, 1, 550}, {3, 1000, 0, 1000}, {4, 275, 1, 25},   {3, 350, 1, 0},
       {5, 300, 2, 0},   {3, 1000, 3, 0},    {4, 1000, 2, 500}, {5, 1000, 5, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.gravlets << " Gravlets, score " << c.scoreBefore
-                                      << ", missed " << c.missed);
+    SCOPED_TRACE(::testing::Message()
+                 << c.gravlets << " Gravlets, score " << c.scoreBefore << ", missed " << c.missed);
     // Gravlets in row 0, markers on the first `gravlets - missed` of them and
     // on empty sectors of row 7 for the rest.
     Board board = BoardWithGravlets({});
     board.NumGravlets = static_cast<int16_t>(c.gravlets);
     for (int g = 0; g < c.gravlets; ++g) board.Grid(0, g) = 1;
-    for (int g = 0; g < c.gravlets; ++g) ToggleSector(board, g < c.gravlets - c.missed ? g : 56 + g);
+    for (int g = 0; g < c.gravlets; ++g)
+      ToggleSector(board, g < c.gravlets - c.missed ? g : 56 + g);
     board.Score = c.scoreBefore;
 
     ASSERT_EQ(FinishGame(board).kind, FinishOutcome::Finished);
@@ -157,15 +161,33 @@ struct ReportCase {
 
 TEST(FinalReport, PercentagesAndStatus) {
   const std::vector<ReportCase> cases = {
-      {3, 0, 0, "Mission Status: 0% \r\n\r\nTotal Mission Failure!\r\n\r\n 0% of your probes were launched."},
-      {3, 1, 1, "Mission Status: 33% \r\n\r\nTotal Mission Failure!\r\n\r\n 3% of your probes were launched."},
-      {3, 2, 10, "Mission Status: 66% \r\n\r\nMission Unsuccessful.\r\n\r\n 31% of your probes were launched."},
-      {3, 3, 32, "Mission Status: 100% \r\n\r\nMission Accomplished!\r\n\r\n 100% of your probes were launched."},
-      {4, 2, 16, "Mission Status: 50% \r\n\r\nTotal Mission Failure!\r\n\r\n 50% of your probes were launched."},
-      {4, 3, 31, "Mission Status: 75% \r\n\r\nMission Unsuccessful.\r\n\r\n 96% of your probes were launched."},
-      {5, 3, 2, "Mission Status: 60% \r\n\r\nTotal Mission Failure!\r\n\r\n 6% of your probes were launched."},
-      {5, 4, 10, "Mission Status: 80% \r\n\r\nMission Unsuccessful.\r\n\r\n 31% of your probes were launched."},
-      {5, 5, 0, "Mission Status: 100% \r\n\r\nMission Accomplished!\r\n\r\n 0% of your probes were launched."},
+      {3, 0, 0,
+       "Mission Status: 0% \r\n\r\nTotal Mission Failure!\r\n\r\n 0% of your probes were "
+       "launched."},
+      {3, 1, 1,
+       "Mission Status: 33% \r\n\r\nTotal Mission Failure!\r\n\r\n 3% of your probes were "
+       "launched."},
+      {3, 2, 10,
+       "Mission Status: 66% \r\n\r\nMission Unsuccessful.\r\n\r\n 31% of your probes were "
+       "launched."},
+      {3, 3, 32,
+       "Mission Status: 100% \r\n\r\nMission Accomplished!\r\n\r\n 100% of your probes were "
+       "launched."},
+      {4, 2, 16,
+       "Mission Status: 50% \r\n\r\nTotal Mission Failure!\r\n\r\n 50% of your probes were "
+       "launched."},
+      {4, 3, 31,
+       "Mission Status: 75% \r\n\r\nMission Unsuccessful.\r\n\r\n 96% of your probes were "
+       "launched."},
+      {5, 3, 2,
+       "Mission Status: 60% \r\n\r\nTotal Mission Failure!\r\n\r\n 6% of your probes were "
+       "launched."},
+      {5, 4, 10,
+       "Mission Status: 80% \r\n\r\nMission Unsuccessful.\r\n\r\n 31% of your probes were "
+       "launched."},
+      {5, 5, 0,
+       "Mission Status: 100% \r\n\r\nMission Accomplished!\r\n\r\n 0% of your probes were "
+       "launched."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text::FinalMissionReport(c.correct, c.gravlets, c.probes), c.text)

@@ -100,7 +100,8 @@ TEST(TracingPath, TurnedProbeEndsBesideTheCapturingGravlet) {
   Board board = BoardWithGravlets({10, 22});
   std::vector<ColRow> path;
   ASSERT_EQ(LaunchProbe(board, 20, &path), ProbeOutcome::Hit);
-  EXPECT_EQ(path, (std::vector<ColRow>{{3, 7}, {3, 6}, {3, 5}, {3, 4}, {3, 3}, {3, 2}, {4, 2}, {5, 2}}));
+  EXPECT_EQ(path,
+            (std::vector<ColRow>{{3, 7}, {3, 6}, {3, 5}, {3, 4}, {3, 3}, {3, 2}, {4, 2}, {5, 2}}));
   EXPECT_EQ(board.ProbeCol, 5);
   EXPECT_EQ(board.ProbeRow, 2);
   EXPECT_EQ(board.StepCol, 1);

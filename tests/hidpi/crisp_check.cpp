@@ -62,8 +62,9 @@ class Shot {
   bool Shows(const QImage& art, QPoint at, int factor) const {
     for (int y = 0; y < art.height() * factor; ++y) {
       for (int x = 0; x < art.width() * factor; ++x) {
-        const QRgb device = image_.pixel(client_.x() + Scale * at.x() + x,
-                                         client_.y() + Scale * at.y() + y) & 0xFFFFFF;
+        const QRgb device =
+            image_.pixel(client_.x() + Scale * at.x() + x, client_.y() + Scale * at.y() + y) &
+            0xFFFFFF;
         if (device != (art.pixel(x / factor, y / factor) & 0xFFFFFF)) return false;
       }
     }
@@ -82,7 +83,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s shot.png client-x client-y assets-folder\n", argv[0]);
     return 2;
   }
-  const QImage image = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
+  const QImage image =
+      QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
   const QPoint client(std::atoi(argv[2]), std::atoi(argv[3]));
   const QDir assets(QString::fromLocal8Bit(argv[4]));
   if (image.isNull() || client.x() < 0 || client.y() < 0 ||
@@ -118,8 +120,9 @@ int main(int argc, char* argv[]) {
   for (int p = 0; p < 32; ++p) {
     bool any = false;
     for (const QImage& art : opaque) any = any || shot.Shows(art, BorderPicPosition(p), Scale);
-    if (!any) Fail("a launch button that is no picture doubled", BorderPicPosition(p).x(),
-                   BorderPicPosition(p).y());
+    if (!any)
+      Fail("a launch button that is no picture doubled", BorderPicPosition(p).x(),
+           BorderPicPosition(p).y());
   }
   const QImage done = QImage(assets.filePath(QStringLiteral("done.xpm")));
   if (!shot.Shows(done, {539, 329}, 2 * Scale)) Fail("DONE not its picture at 4 x 4", 539, 329);
@@ -147,8 +150,10 @@ int main(int argc, char* argv[]) {
     }
     std::printf("label at (%d, %d): %d blocks with text, %d cut by a glyph edge\n", box.x(),
                 box.y(), inked, cut);
-    if (inked == 0) Fail("a label shows no text", box.x(), box.y());
-    else if (cut * 4 < inked) Fail("text enlarged from a smaller drawing", box.x(), box.y());
+    if (inked == 0)
+      Fail("a label shows no text", box.x(), box.y());
+    else if (cut * 4 < inked)
+      Fail("text enlarged from a smaller drawing", box.x(), box.y());
   }
 
   if (failures > 0) std::printf("%d failures\n", failures);

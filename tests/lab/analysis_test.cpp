@@ -12,7 +12,7 @@ namespace {
 // Ten probes that flew straight across leave only the 2 x 2 corner at the
 // bottom right for the three Gravlets: sectors 54, 55, 62 and 63.
 const std::vector<Observation> CornerOnly = {
-    {0, 23}, {1, 22}, {2, 21}, {3, 20}, {4, 19},   // columns 0..5 are empty
+    {0, 23}, {1, 22}, {2, 21},  {3, 20},  {4, 19},  // columns 0..5 are empty
     {31, 8}, {30, 9}, {29, 10}, {28, 11}, {27, 12}  // and so are rows 0..5
 };
 
@@ -45,7 +45,8 @@ TEST(Analysis, CornerCaseListedByHand) {
   // Down column 6 the probe hits 54, or turns away from 55 and leaves at 26.
   EXPECT_EQ(three.outcomes[6][OutcomeHit], 2u);
   EXPECT_EQ(three.outcomes[6][26], 1u);
-  EXPECT_NEAR(Bits(three, 6), -(2.0 / 3) * std::log2(2.0 / 3) - (1.0 / 3) * std::log2(1.0 / 3), 1e-12);
+  EXPECT_NEAR(Bits(three, 6), -(2.0 / 3) * std::log2(2.0 / 3) - (1.0 / 3) * std::log2(1.0 / 3),
+              1e-12);
   EXPECT_EQ(Bits(three, 7), 0.0);  // used
   EXPECT_TRUE(three.Used(7));
   EXPECT_TRUE(three.Used(23));
@@ -70,7 +71,8 @@ Analysis BruteForce(const std::vector<Observation>& observations,
   expected.used = UsedPositions(observations);
   for (const auto& [layout, signature] : all) {
     bool fits = true;
-    for (const Observation& seen : observations) fits = fits && signature[seen.position] == seen.outcome;
+    for (const Observation& seen : observations)
+      fits = fits && signature[seen.position] == seen.outcome;
     if (!fits) continue;
     ++expected.layouts;
     for (int s = 0; s < 64; ++s) expected.sectors[s] += layout >> s & 1;
@@ -89,8 +91,8 @@ void ExpectSame(const Analysis& actual, const Analysis& expected) {
 }
 
 std::vector<std::vector<Observation>> ObservationSets() {
-  std::vector<std::vector<Observation>> sets = {{}, {{3, OutcomeHit}}, {{0, 23}},
-                                                With(CornerOnly, {7, OutcomeBack})};
+  std::vector<std::vector<Observation>> sets = {
+      {}, {{3, OutcomeHit}}, {{0, 23}}, With(CornerOnly, {7, OutcomeBack})};
   std::mt19937_64 random(3);
   const auto& all = testing::CoreSignaturesOfThree();
   for (int i = 0; i < 12; ++i) {
@@ -147,7 +149,8 @@ TEST(Deduction, AgreesWithEveryFittingLayoutOfFour) {
       while (UsedPositions(seen) >> p & 1);
       seen.push_back({p, truth[p]});
       deduction.Observe(seen.back());
-      SCOPED_TRACE(::testing::Message() << "game " << game << ", " << seen.size() << " observations");
+      SCOPED_TRACE(::testing::Message()
+                   << "game " << game << ", " << seen.size() << " observations");
       ExpectSame(deduction.Analyze(), BruteForce(seen, all, 4));
     }
   }

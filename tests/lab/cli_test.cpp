@@ -54,7 +54,8 @@ TEST(SolveInput, EachMistakeGetsOneLineNamingItsLineAndStatus2) {
       {"3 exit 3\n", "line 1: a probe cannot exit at its own position 3; that is \"back\""},
       // Words are shown with control and other non-ASCII bytes escaped, and
       // cut short when long, so that a file cannot steer the terminal.
-      {"3 \x1b]0;owned\x07\n", "line 1: unknown word \"\\x1b]0;owned\\x07\" (expected hit, back or exit)"},
+      {"3 \x1b]0;owned\x07\n",
+       "line 1: unknown word \"\\x1b]0;owned\\x07\" (expected hit, back or exit)"},
       {"x\\x41\xc3\xa9 hit\n", "line 1: position \"x\\x5cx41\\xc3\\xa9\" is not a number"},
       {"3 hit 0123456789012345678901234567890123456789TOOLONG\n",
        "line 1: unexpected \"0123456789012345678901234567890123456789...\" after the observation"},
@@ -69,9 +70,15 @@ TEST(SolveInput, EachMistakeGetsOneLineNamingItsLineAndStatus2) {
 
 TEST(CommandLine, BadArgumentsGetOneLineAndStatus2) {
   const std::vector<std::vector<std::string>> cases = {
-      {"solve", "--gravlets", "6"}, {"solve", "--gravlets", "2"}, {"solve"},
-      {"stats", "--gravlets", "7"}, {"play", "--games", "0"},     {"play", "--games", "1", "--strategy", "best"},
-      {"play", "--games", "1", "--gravlets", "9"}, {"guess"},     {},
+      {"solve", "--gravlets", "6"},
+      {"solve", "--gravlets", "2"},
+      {"solve"},
+      {"stats", "--gravlets", "7"},
+      {"play", "--games", "0"},
+      {"play", "--games", "1", "--strategy", "best"},
+      {"play", "--games", "1", "--gravlets", "9"},
+      {"guess"},
+      {},
       {"solve", "--gravlets", "3", "/nonexistent/observations.txt"},
   };
   for (const auto& args : cases) {
@@ -83,7 +90,8 @@ TEST(CommandLine, BadArgumentsGetOneLineAndStatus2) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << run.err;
   }
   EXPECT_NE(RunWith({"solve", "--gravlets", "6"}).err.find("--gravlets"), std::string::npos);
-  EXPECT_NE(RunWith({"solve", "--gravlets", "3", "/nonexistent/observations.txt"}).err.find("cannot read"),
+  EXPECT_NE(RunWith({"solve", "--gravlets", "3", "/nonexistent/observations.txt"})
+                .err.find("cannot read"),
             std::string::npos);
 }
 
@@ -101,14 +109,16 @@ std::vector<std::string> JsonList(const std::string& json, const std::string& ke
   const std::size_t from = json.find('[', open) + 1;
   std::istringstream items(json.substr(from, json.find(']', from) - from));
   std::vector<std::string> list;
-  for (std::string item; std::getline(items, item, ',');) list.push_back(item.substr(item.find_first_not_of(' ')));
+  for (std::string item; std::getline(items, item, ',');)
+    list.push_back(item.substr(item.find_first_not_of(' ')));
   return list;
 }
 
 TEST(Solve, JsonGivesCountSharesAndRankedProbes) {
   const Ran run = RunWith({"solve", "--gravlets", "3", "--json"}, CornerOnly + "7 hit\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("{\"gravlets\": 3, \"observations\": 11, \"layouts\": 3, "), std::string::npos);
+  EXPECT_NE(run.out.find("{\"gravlets\": 3, \"observations\": 11, \"layouts\": 3, "),
+            std::string::npos);
   const std::vector<std::string> sectors = JsonList(run.out, "sectors");
   ASSERT_EQ(sectors.size(), 64u);
   EXPECT_EQ(sectors[55], "1");
@@ -142,11 +152,14 @@ TEST(Stats, CommandPrintsTheTable) {
 }
 
 TEST(Play, SameSeedSameGames) {
-  const std::vector<std::string> args = {"play", "--games", "5", "--seed", "42", "--gravlets", "3", "--json"};
+  const std::vector<std::string> args = {"play", "--games",    "5", "--seed",
+                                         "42",   "--gravlets", "3", "--json"};
   const Ran first = RunWith(args);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(RunWith(args).out, first.out);
-  EXPECT_EQ(first.out.rfind("{\"games\": 5, \"gravlets\": 3, \"strategy\": \"greedy\", \"seed\": 42, ", 0), 0u)
+  EXPECT_EQ(first.out.rfind(
+                "{\"games\": 5, \"gravlets\": 3, \"strategy\": \"greedy\", \"seed\": 42, ", 0),
+            0u)
       << first.out;
 }
 

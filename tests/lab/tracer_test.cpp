@@ -25,18 +25,23 @@ Layout RandomLayout(std::mt19937_64& random, int gravlets) {
 // empty field to a crowded one, and the worked cases of the rules.
 TEST(Tracer, AgreesWithTheCoreOnEveryPosition) {
   std::mt19937_64 random(7);
-  std::vector<Layout> layouts = {0, SectorBit(24) | SectorBit(32), SectorBit(7), SectorBit(27),
-                                 SectorBit(10) | SectorBit(22), SectorBit(49),
-                                 SectorBit(3) | SectorBit(7) | SectorBit(49) | SectorBit(53),
-                                 SectorBit(3) | SectorBit(7) | SectorBit(49) | SectorBit(53) |
-                                     SectorBit(55),
-                                 ~Layout{0}};
+  std::vector<Layout> layouts = {
+      0,
+      SectorBit(24) | SectorBit(32),
+      SectorBit(7),
+      SectorBit(27),
+      SectorBit(10) | SectorBit(22),
+      SectorBit(49),
+      SectorBit(3) | SectorBit(7) | SectorBit(49) | SectorBit(53),
+      SectorBit(3) | SectorBit(7) | SectorBit(49) | SectorBit(53) | SectorBit(55),
+      ~Layout{0}};
   for (int i = 0; i < 6000; ++i) layouts.push_back(RandomLayout(random, 1 + i % 12));
   for (Layout layout : layouts) {
     const Signature expected = CoreSignature(layout);
     const Pictures pictures = PicturesOf(layout);
     for (int p = 0; p < 32; ++p) {
-      ASSERT_EQ(Trace(Tables(), pictures, p), expected[p]) << std::hex << layout << std::dec << " from " << p;
+      ASSERT_EQ(Trace(Tables(), pictures, p), expected[p])
+          << std::hex << layout << std::dec << " from " << p;
     }
     ASSERT_EQ(SignatureOf(layout), expected) << std::hex << layout;
   }

@@ -65,7 +65,7 @@ class MonkeyFeedback final : public Feedback {
 
   int beeps = 0;
   std::vector<QString> messages;
-  std::string problem;              // what went wrong with a box, if anything
+  std::string problem;  // what went wrong with a box, if anything
   std::mt19937_64* random = nullptr;
   std::function<void()> whileOpen;  // tries the blocked main window
   std::map<std::string, int> answers;
@@ -139,9 +139,8 @@ const char* ButtonName(Qt::MouseButton button) {
 
 const char* const MenuEntries[] = {
     // the new games first: ChooseMenuEntry favours them
-    "mnuNew",    "mnu3",        "mnu4",    "mnu5",         "mnuRules",
-    "mnuDirect", "mnuIndirect", "mnuEdge", "mnuDiversion", "mnuOrigin",
-    "mnuMiss",   "mnuHidden",   "mnuSample", "mnuAbout",
+    "mnuNew",  "mnu3",         "mnu4",      "mnu5",    "mnuRules",  "mnuDirect", "mnuIndirect",
+    "mnuEdge", "mnuDiversion", "mnuOrigin", "mnuMiss", "mnuHidden", "mnuSample", "mnuAbout",
 };
 
 class Monkey {
@@ -188,16 +187,25 @@ class Monkey {
     const int roll = Roll(100);
     std::string what;
     if (held_ != Qt::NoButton) {
-      if (roll < 60) what = ReleaseOne();
-      else if (roll < 85) what = PressAnother();
-      else if (roll < 95) what = ChooseMenuEntry();
-      else what = CloseASideWindow();
+      if (roll < 60)
+        what = ReleaseOne();
+      else if (roll < 85)
+        what = PressAnother();
+      else if (roll < 95)
+        what = ChooseMenuEntry();
+      else
+        what = CloseASideWindow();
     } else {
-      if (roll < 70) what = Click(PickTarget());
-      else if (roll < 74) what = DoubleClick(PickTarget());
-      else if (roll < 90) what = Press(RandomButton(), PickTarget());
-      else if (roll < 97) what = ChooseMenuEntry();
-      else what = CloseASideWindow();
+      if (roll < 70)
+        what = Click(PickTarget());
+      else if (roll < 74)
+        what = DoubleClick(PickTarget());
+      else if (roll < 90)
+        what = Press(RandomButton(), PickTarget());
+      else if (roll < 97)
+        what = ChooseMenuEntry();
+      else
+        what = CloseASideWindow();
     }
     eventUncertain_ = eventUncertain_ || uncertain_;
     if (held_ == Qt::NoButton) uncertain_ = false;
@@ -234,8 +242,10 @@ class Monkey {
     // button is down; once every button is up, none may show pressed.
     std::uint32_t mayShowPressed = 0;
     if (held_ != Qt::NoButton) {
-      if (uncertain_) mayShowPressed = ~std::uint32_t{0};
-      else if (grabbed_.kind == Kind::Launch) mayShowPressed = 1u << grabbed_.index;
+      if (uncertain_)
+        mayShowPressed = ~std::uint32_t{0};
+      else if (grabbed_.kind == Kind::Launch)
+        mayShowPressed = 1u << grabbed_.index;
     } else {
       for (int p = 0; p < PositionCount; ++p) {
         if (radar_->BorderPic(p)->shows() == ImageButtonInv) {
@@ -393,8 +403,8 @@ class Monkey {
     // Half the time over the control that has the mouse, else anywhere.
     const QPoint point = Roll(2) == 0 ? PointOn(grabbed_) : PointOn(PickTarget());
     ++counts_["releases"];
-    std::string what = std::string("release ") + ButtonName(button) + " of " +
-                       Describe(grabbed_) + " over " + Describe(TargetAt(point));
+    std::string what = std::string("release ") + ButtonName(button) + " of " + Describe(grabbed_) +
+                       " over " + Describe(TargetAt(point));
     ReleaseAt(button, point);
     return what;
   }
@@ -445,8 +455,7 @@ class Monkey {
         doneShows_ = ImageDone;
         if (click) ClickDone();
         break;
-      case Kind::Elsewhere:
-        break;
+      case Kind::Elsewhere: break;
     }
   }
 
@@ -618,17 +627,18 @@ class Monkey {
     if (shown.DoneVisible != due.DoneVisible) out << " DoneVisible;";
     if (shown.BorderUsed != due.BorderUsed) out << " BorderUsed;";
     if (shown.ReportText != due.ReportText) out << " ReportText \"" << shown.ReportText << "\";";
-    if (shown.ReportTitle != due.ReportTitle) out << " ReportTitle \"" << shown.ReportTitle << "\";";
+    if (shown.ReportTitle != due.ReportTitle)
+      out << " ReportTitle \"" << shown.ReportTitle << "\";";
     for (int k = 0; k < SectorCount; ++k) {
       if (shown.SectorShows[k] != due.SectorShows[k]) {
-        out << " SectorShows[" << k << "] " << shown.SectorShows[k] << " not "
-            << due.SectorShows[k] << ";";
+        out << " SectorShows[" << k << "] " << shown.SectorShows[k] << " not " << due.SectorShows[k]
+            << ";";
       }
     }
     for (int p = 0; p < PositionCount; ++p) {
       if (shown.ButtonShows[p] != due.ButtonShows[p]) {
-        out << " ButtonShows[" << p << "] " << shown.ButtonShows[p] << " not "
-            << due.ButtonShows[p] << ";";
+        out << " ButtonShows[" << p << "] " << shown.ButtonShows[p] << " not " << due.ButtonShows[p]
+            << ";";
       }
     }
     return out.str() + "\n";
@@ -644,8 +654,8 @@ class Monkey {
     }
     for (int p = 0; p < PositionCount; ++p) {
       if (radar_->BorderPic(p)->shows() != board.ButtonShows[p]) {
-        out << "  BorderPic" << p << " shows " << radar_->BorderPic(p)->shows()
-            << ", the board " << board.ButtonShows[p] << "\n";
+        out << "  BorderPic" << p << " shows " << radar_->BorderPic(p)->shows() << ", the board "
+            << board.ButtonShows[p] << "\n";
       }
     }
     const auto label = [&](const char* name, const QString& due) {
@@ -697,14 +707,14 @@ class Monkey {
   std::map<QWidget*, Target> targets_;
   std::map<std::string, QLabel*> labels_;
 
-  Board model_;              // the game as the core makes it, event by event
-  Qt::MouseButtons held_;    // buttons down
-  Target grabbed_;           // the control that has the mouse while any is down
+  Board model_;            // the game as the core makes it, event by event
+  Qt::MouseButtons held_;  // buttons down
+  Target grabbed_;         // the control that has the mouse while any is down
   Image doneShows_ = ImageDone;
-  bool finished_ = false;    // the last change of game was a graded DONE
-  bool example_ = false;     // an example screen is up
-  bool predicted_ = true;    // the event's effect on the game was modelled
-  bool uncertain_ = false;   // a held button's control may have changed
+  bool finished_ = false;        // the last change of game was a graded DONE
+  bool example_ = false;         // an example screen is up
+  bool predicted_ = true;        // the event's effect on the game was modelled
+  bool uncertain_ = false;       // a held button's control may have changed
   bool eventUncertain_ = false;  // ... at some time during this event
   int expectedBeeps_ = 0;
   std::vector<QString> expectedMessages_;
@@ -737,8 +747,8 @@ TEST(Monkey, EveryEventLeavesTheWindowShowingAGameThatKeepsTheRules) {
              << " GRAVLET_MONKEY_EVENTS=" << i + 1;
     }
   }
-  std::printf("monkey: %llu events, every check held\n%s",
-              static_cast<unsigned long long>(events), monkey.Statistics().c_str());
+  std::printf("monkey: %llu events, every check held\n%s", static_cast<unsigned long long>(events),
+              monkey.Statistics().c_str());
 }
 
 }  // namespace

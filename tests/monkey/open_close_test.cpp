@@ -105,8 +105,8 @@ TEST(OpenAndClose, SideWindowsAndExampleScreensLeaveNothingBehind) {
     Flush();
     ASSERT_EQ(RulesWindow(), nullptr);
     ASSERT_EQ(AboutWindow(), nullptr);
-    for (const char* example : {"mnuDirect", "mnuIndirect", "mnuEdge", "mnuDiversion",
-                                "mnuOrigin", "mnuMiss", "mnuHidden", "mnuSample"}) {
+    for (const char* example : {"mnuDirect", "mnuIndirect", "mnuEdge", "mnuDiversion", "mnuOrigin",
+                                "mnuMiss", "mnuHidden", "mnuSample"}) {
       choose(example);
       choose("mnuNew");
     }
@@ -123,9 +123,10 @@ TEST(OpenAndClose, SideWindowsAndExampleScreensLeaveNothingBehind) {
   }
   const long heapGrowth = static_cast<long>(HeapInUse()) - static_cast<long>(heapBefore);
   const long residentGrowth = ResidentKiB() - residentBefore;
-  std::printf("open and close: %d rounds of 2 side windows and 8 example screens; heap %+ld "
-              "bytes, resident %+ld KiB\n",
-              rounds, heapGrowth, residentGrowth);
+  std::printf(
+      "open and close: %d rounds of 2 side windows and 8 example screens; heap %+ld "
+      "bytes, resident %+ld KiB\n",
+      rounds, heapGrowth, residentGrowth);
 
   if (UnderValgrind()) return;
   // A leak of even one small object a round would add tens of KiB. (malloc

@@ -58,7 +58,8 @@ TEST_P(IconTest, IsTheArtScaledPixelByPixel) {
       const int y0 = y * 32 / size, y1 = ((y + 1) * 32 + size - 1) / size;
       bool found = false;
       for (int ay = y0; ay < y1 && !found; ++ay) {
-        for (int ax = x0; ax < x1 && !found; ++ax) found = same(icon.pixel(x, y), art.pixel(ax, ay));
+        for (int ax = x0; ax < x1 && !found; ++ax)
+          found = same(icon.pixel(x, y), art.pixel(ax, ay));
       }
       if (!found && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
     }
@@ -72,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(HicolorSizes, IconTest, ::testing::Values(16, 24, 32, 4
 // The menus find the game through the entry: Exec must start the installed
 // binary and Icon must name the installed icon.
 TEST(InstalledFilesTest, DesktopEntryStartsTheGameWithItsIcon) {
-  const QString text =
-      ReadText(Staged(QStringLiteral("share/applications/%1.desktop").arg(AppId)));
+  const QString text = ReadText(Staged(QStringLiteral("share/applications/%1.desktop").arg(AppId)));
   ASSERT_FALSE(text.isEmpty());
   std::map<QString, QString> entry;
   for (const QString& line : text.split(QLatin1Char('\n'))) {

@@ -11,9 +11,9 @@
 namespace gravlet {
 namespace {
 
-const std::vector<std::string> kHeadings = {"Scoring:",         "Game Play:",       "Gravitational effects:",
-                                            "Marking Sectors:", "Ending the game:", "Tips:",
-                                            "Examples:"};
+const std::vector<std::string> kHeadings = {
+    "Scoring:", "Game Play:", "Gravitational effects:", "Marking Sectors:", "Ending the game:",
+    "Tips:",    "Examples:"};
 
 // The stored text split at its CR LF line breaks (the last one ends the text).
 std::vector<std::string> Lines() {
@@ -94,8 +94,7 @@ TEST(RulesText, WrappedByHandIntoParagraphsOfShortLines) {
     if (i > 0) {
       EXPECT_FALSE(lines[i].empty() && lines[i - 1].empty()) << "line " << i + 1;
     }
-    if (i + 1 < lines.size() && !lines[i].empty() && !lines[i + 1].empty() &&
-        lines[i][0] != '\t') {
+    if (i + 1 < lines.size() && !lines[i].empty() && !lines[i + 1].empty() && lines[i][0] != '\t') {
       ++wrapped;
       if (lines[i].back() == ' ') ++keepingSpace;
     }
@@ -114,8 +113,7 @@ TEST(RulesText, NumberedListsAndNumbersOfTheRules) {
     return numbers;
   };
   EXPECT_EQ(numbered(Section("Game Play:")), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(numbered(Section("Gravitational effects:")),
-            (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(numbered(Section("Gravitational effects:")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 
   auto joined = [](const std::vector<std::string>& paragraphs) {
     std::string all;

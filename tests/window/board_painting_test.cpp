@@ -46,7 +46,7 @@ TEST(DrawBoardTest, FrameIsARaisedBevelThatFollowsTheClientSize) {
     EXPECT_EQ(PixelAt(image, 0, h - 1), colour::White);
     // The face inside the bevel, right up to it.
     for (const auto& [x, y] : {std::pair{1, 1}, std::pair{w - 2, h - 2}, std::pair{370, 200},
-                              std::pair{w - 2, 1}, std::pair{1, h - 2}, std::pair{370, 370}}) {
+                               std::pair{w - 2, 1}, std::pair{1, h - 2}, std::pair{370, 370}}) {
       EXPECT_EQ(PixelAt(image, x, y), colour::LightGrey) << x << ", " << y;
     }
   }
@@ -77,7 +77,7 @@ TEST(DrawBoardTest, PlayfieldWithGreyCornersAndGridDrawnOverTheStars) {
   for (int v = 5; v <= 355; ++v) {
     const bool corner = v <= 39 || v >= 321;
     for (const auto& [x, y] : {std::pair{v, 5}, std::pair{v, 355}, std::pair{5, v},
-                              std::pair{355, v}, std::pair{v, 39}, std::pair{39, v}}) {
+                               std::pair{355, v}, std::pair{v, 39}, std::pair{39, v}}) {
       const bool inCorner = corner && (x <= 39 || x >= 321) && (y <= 39 || y >= 321);
       ASSERT_EQ(PixelAt(image, x, y), inCorner ? colour::LightGrey : colour::Black)
           << x << ", " << y;
@@ -137,8 +137,20 @@ TEST(DrawBoardTest, EachLayerHasItsColourAndShapeWithXDrawnFirst) {
       {25, 127, 232, colour::Pink, {{0, 0}}, {{1, 0}, {0, 1}}},
       {50, 162, 302, colour::White, cross, {{1, 1}, {-1, -1}, {2, 0}, {0, 2}}},
       {25, 197, 57, colour::PaleBlue, cross, {{1, 1}, {-1, 1}, {-2, 0}}},
-      {10, 267, 127, colour::White,
-       {{0, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}, {-3, 0}, {3, 0}, {0, -3}, {0, 3}, {2, 0},
+      {10,
+       267,
+       127,
+       colour::White,
+       {{0, 0},
+        {-1, -1},
+        {1, 1},
+        {-1, 1},
+        {1, -1},
+        {-3, 0},
+        {3, 0},
+        {0, -3},
+        {0, 3},
+        {2, 0},
         {0, -2}},
        {{2, 1}, {1, 2}, {-2, -1}, {4, 0}, {0, 4}, {-4, 0}, {0, -4}}},
   };

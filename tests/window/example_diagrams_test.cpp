@@ -15,7 +15,9 @@ namespace gravlet {
 void PrintTo(PathColour colour, std::ostream* os) {
   *os << (colour == PathColour::Red ? "red" : colour == PathColour::Yellow ? "yellow" : "blue");
 }
-void PrintTo(FixedExample example, std::ostream* os) { *os << "example " << static_cast<int>(example); }
+void PrintTo(FixedExample example, std::ostream* os) {
+  *os << "example " << static_cast<int>(example);
+}
 
 namespace {
 
@@ -93,8 +95,8 @@ TEST_P(FixedExamples, AgreeWithTheTracer) {
   EXPECT_EQ(drawn, traced);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FixedExamples, ::testing::ValuesIn(AllFixedExamples().begin(),
-                                                                 AllFixedExamples().end()));
+INSTANTIATE_TEST_SUITE_P(All, FixedExamples,
+                         ::testing::ValuesIn(AllFixedExamples().begin(), AllFixedExamples().end()));
 
 }  // namespace
 }  // namespace gravlet

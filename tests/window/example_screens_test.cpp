@@ -41,9 +41,7 @@ class ExampleScreens : public ::testing::Test {
     ASSERT_NE(action, nullptr) << entry;
     action->trigger();
   }
-  QString Shown(const char* name) const {
-    return radar_->findChild<QLabel*>(name)->text();
-  }
+  QString Shown(const char* name) const { return radar_->findChild<QLabel*>(name)->text(); }
   Rgb Backing(int x, int y) const {
     const QRgb pixel = radar_->backingImage().pixel(x, y);
     return {static_cast<uint8_t>(qRed(pixel)), static_cast<uint8_t>(qGreen(pixel)),
@@ -81,9 +79,9 @@ struct Entry {
 
 TEST_F(ExampleScreens, EachFixedExampleLaysOutItsDiagramOverTheInterruptedGame) {
   const Entry entries[] = {
-      {"mnuDirect", FixedExample::DirectHit},     {"mnuIndirect", FixedExample::IndirectHit},
-      {"mnuEdge", FixedExample::EdgeEffects},     {"mnuDiversion", FixedExample::Diversion},
-      {"mnuOrigin", FixedExample::Origin},        {"mnuMiss", FixedExample::Miss},
+      {"mnuDirect", FixedExample::DirectHit}, {"mnuIndirect", FixedExample::IndirectHit},
+      {"mnuEdge", FixedExample::EdgeEffects}, {"mnuDiversion", FixedExample::Diversion},
+      {"mnuOrigin", FixedExample::Origin},    {"mnuMiss", FixedExample::Miss},
       {"mnuHidden", FixedExample::Hidden},
   };
   // A game under way: one probe out, settings at four Gravlets.

@@ -107,15 +107,18 @@ TEST(PictureTest, APressThatLosesTheMouseIsReleasedWithoutAClick) {
     const char* name;
     void (*takeTheMouse)(Picture*);
   } cases[] = {
-      {"hidden", [](Picture* picture) {
+      {"hidden",
+       [](Picture* picture) {
          picture->hide();
          picture->show();
        }},
-      {"disabled", [](Picture* picture) {
+      {"disabled",
+       [](Picture* picture) {
          picture->setEnabled(false);
          picture->setEnabled(true);
        }},
-      {"a box over its window", [](Picture* picture) {
+      {"a box over its window",
+       [](Picture* picture) {
          QDialog box(picture->window());
          box.setModal(true);
          box.show();

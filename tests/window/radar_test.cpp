@@ -231,7 +231,8 @@ TEST_F(RadarTest, TextsWrapInsideTheirLabels) {
   const QFontMetrics doneMetrics(done->font());
   const QRect doneText = doneMetrics.boundingRect(
       QRect(0, 0, 106, 1000), Qt::TextWordWrap | Qt::AlignHCenter, done->text());
-  EXPECT_EQ(doneText.height(), doneMetrics.boundingRect(QRect(0, 0, 1000, 1000), 0, "A\nB").height())
+  EXPECT_EQ(doneText.height(),
+            doneMetrics.boundingRect(QRect(0, 0, 1000, 1000), 0, "A\nB").height())
       << "two lines";
   EXPECT_LE(doneText.height(), 36);
 
@@ -270,10 +271,9 @@ TEST_F(RadarTest, PicturesStandBesideTheirCells) {
     // One cell back from the entry cell, against the probe's first step.
     const ColRow entry = EntryCell(p);
     const ColRow step = EntryStep(p);
-    EXPECT_EQ(radar_->BorderPic(p)->geometry(),
-              radar_->Sector(SectorIndex(entry.col, entry.row))
-                  ->geometry()
-                  .translated(-35 * step.col, -35 * step.row))
+    EXPECT_EQ(radar_->BorderPic(p)->geometry(), radar_->Sector(SectorIndex(entry.col, entry.row))
+                                                    ->geometry()
+                                                    .translated(-35 * step.col, -35 * step.row))
         << p;
     EXPECT_EQ(radar_->BorderPic(p)->focusPolicy(), Qt::NoFocus);
   }
@@ -284,8 +284,7 @@ TEST_F(RadarTest, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(Str(radar_->Sector(k)->accessibleName()), "Sector " + std::to_string(k));
   }
   for (int p = 0; p < PositionCount; ++p) {
-    EXPECT_EQ(Str(radar_->BorderPic(p)->accessibleName()),
-              "Launch position " + std::to_string(p));
+    EXPECT_EQ(Str(radar_->BorderPic(p)->accessibleName()), "Launch position " + std::to_string(p));
   }
   EXPECT_EQ(Str(radar_->ButtonDone()->accessibleName()), "Done");
   EXPECT_EQ(Str(Label("lblScore")->accessibleName()), "Score");
@@ -618,18 +617,18 @@ TEST_F(RadarTest, PicturesComposeOverTheBackingImage) {
   Click(radar_->Sector(27));
   const QImage shown = Grab(Client());
   const QImage& backing = radar_->backingImage();
-  const QImage mark = radar_->pictures().pixmap(ImageMark).toImage().convertToFormat(
-      QImage::Format_ARGB32);
-  const QImage button = radar_->pictures().pixmap(ImageButton).toImage().convertToFormat(
-      QImage::Format_RGB32);
+  const QImage mark =
+      radar_->pictures().pixmap(ImageMark).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage button =
+      radar_->pictures().pixmap(ImageButton).toImage().convertToFormat(QImage::Format_RGB32);
   const QPoint sector = radar_->Sector(27)->pos();
   const QPoint launch = radar_->BorderPic(30)->pos();
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       const QRgb markPixel = mark.pixel(x, y);
       const QPoint at = sector + QPoint(x, y);
-      ASSERT_EQ(shown.pixel(at), qAlpha(markPixel) == 0 ? backing.pixel(at)
-                                                         : (markPixel | 0xff000000u))
+      ASSERT_EQ(shown.pixel(at),
+                qAlpha(markPixel) == 0 ? backing.pixel(at) : (markPixel | 0xff000000u))
           << x << ", " << y;
       ASSERT_EQ(shown.pixel(launch + QPoint(x, y)), button.pixel(x, y)) << x << ", " << y;
     }
