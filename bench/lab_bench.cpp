@@ -110,8 +110,8 @@ void BM_TracePerProbe(benchmark::State& state) {
   const TraceTables& tables = Tables();
   for (auto _ : state) {
     for (Layout layout : sample) {
-      const Pictures pictures = PicturesOf(layout);
-      for (int p = 0; p < 32; ++p) benchmark::DoNotOptimize(Trace(tables, pictures, p));
+      const TurnedLayouts turned = TurnedLayoutsOf(layout);
+      for (int p = 0; p < 32; ++p) benchmark::DoNotOptimize(Trace(tables, turned, p));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample.size()) * 32);

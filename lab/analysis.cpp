@@ -15,7 +15,7 @@ namespace {
 // bitboards; a larger one by launching every unused position into the shape
 // itself and counting the layouts of each branch. Where the two cost the
 // same lies between a few dozen and a few hundred layouts.
-constexpr std::uint64_t SmallShape = 64;
+constexpr std::uint64_t SmallShape = 64;  // layouts, not sectors
 
 // visit(layout) for every layout with `left` more Gravlets in `open`.
 template <typename Visit>
@@ -31,8 +31,8 @@ void ForEachLayout(Layout layout, Layout open, int left, Visit& visit) {
 void AddLayout(Layout layout, std::uint32_t used, Analysis& tally) {
   ++tally.layouts;
   for (Layout rest = layout; rest != 0; rest &= rest - 1) ++tally.sectors[__builtin_ctzll(rest)];
-  const Signature outcomes = SignatureOf(Tables(), PicturesOf(layout));
-  for (int p = 0; p < 32; ++p) {
+  const Signature outcomes = SignatureOf(Tables(), TurnedLayoutsOf(layout));
+  for (int p = 0; p < PositionCount; ++p) {
     if (!(used >> p & 1)) ++tally.outcomes[p][outcomes[p]];
   }
 }
@@ -107,7 +107,7 @@ double Bits(const Analysis& analysis, int position) {
 
 std::vector<ProbeChoice> RankProbes(const Analysis& analysis) {
   std::vector<ProbeChoice> ranked;
-  for (int p = 0; p < 32; ++p) {
+  for (int p = 0; p < PositionCount; ++p) {
     if (!analysis.Used(p)) ranked.push_back({p, Bits(analysis, p)});
   }
   std::stable_sort(ranked.begin(), ranked.end(),
@@ -116,11 +116,11 @@ std::vector<ProbeChoice> RankProbes(const Analysis& analysis) {
 }
 
 std::vector<int> LikeliestSectors(const Analysis& analysis, int count) {
-  std::vector<int> sectors(64);
-  for (int s = 0; s < 64; ++s) sectors[s] = s;
+  std::vector<int> sectors(SectorCount);
+  for (int s = 0; s < SectorCount; ++s) sectors[s] = s;
   std::stable_sort(sectors.begin(), sectors.end(),
                    [&](int a, int b) { return analysis.sectors[a] > analysis.sectors[b]; });
-  sectors.resize(static_cast<std::size_t>(std::clamp(count, 0, 64)));
+  sectors.resize(static_cast<std::size_t>(std::clamp(count, 0, SectorCount)));
   return sectors;
 }
 
@@ -154,7 +154,7 @@ Analysis Deduction::Analyze(unsigned threads) const {
     }
     if (smallCount > 0) jobs.push_back({smallFrom, i, -1}), smallCount = 0;
     AddLargeShape(field_, shapes_[i], analysis);
-    for (int p = 0; p < 32; ++p) {
+    for (int p = 0; p < PositionCount; ++p) {
       if (!analysis.Used(p)) jobs.push_back({i, i + 1, p});
     }
   }
@@ -173,8 +173,8 @@ Analysis Deduction::Analyze(unsigned threads) const {
   });
   for (const Analysis& tally : tallies) {
     analysis.layouts += tally.layouts;
-    for (int s = 0; s < 64; ++s) analysis.sectors[s] += tally.sectors[s];
-    for (int p = 0; p < 32; ++p) {
+    for (int s = 0; s < SectorCount; ++s) analysis.sectors[s] += tally.sectors[s];
+    for (int p = 0; p < PositionCount; ++p) {
       for (int o = 0; o < OutcomeCount; ++o) analysis.outcomes[p][o] += tally.outcomes[p][o];
     }
   }

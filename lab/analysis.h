@@ -26,10 +26,10 @@ struct Analysis {
   std::uint64_t layouts = 0;  // layouts that fit every observation
   std::uint32_t used = 0;     // bit p: position p is used
   // Fitting layouts with a Gravlet in each sector.
-  std::array<std::uint64_t, 64> sectors{};
+  std::array<std::uint64_t, SectorCount> sectors{};
   // Fitting layouts by the outcome a probe from each unused position would
   // have (rows of used positions stay 0).
-  std::array<std::array<std::uint64_t, OutcomeCount>, 32> outcomes{};
+  std::array<std::array<std::uint64_t, OutcomeCount>, PositionCount> outcomes{};
 
   bool Used(int position) const { return used >> position & 1; }
 };

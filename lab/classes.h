@@ -56,17 +56,17 @@ void Enumerate(int from, Layout layout, Visit& visit) {
   if constexpr (Left == 0) {
     visit(layout);
   } else {
-    for (int s = from; s <= 64 - Left; ++s)
+    for (int s = from; s <= SectorCount - Left; ++s)
       Enumerate<Left - 1>(s + 1, layout | SectorBit(s), visit);
   }
 }
 
-// Only one layout in about eight is the least of its class, so its pictures
-// are drawn after the test.
+// Only one layout in about eight is the least of its class, so it is turned
+// only after the test.
 template <int Gravlets, typename Visit>
 void ForEachLeastInBlock(int first, Visit& visit) {
   auto least = [&](Layout layout) {
-    if (const int images = ImagesIfLeast(layout)) visit(PicturesOf(layout), images);
+    if (const int images = ImagesIfLeast(layout)) visit(TurnedLayoutsOf(layout), images);
   };
   Enumerate<Gravlets - 1>(first + 1, SectorBit(first), least);
 }
@@ -74,9 +74,9 @@ void ForEachLeastInBlock(int first, Visit& visit) {
 }  // namespace detail
 
 // Blocks are numbered by the sector of the lowest Gravlet.
-inline int BlockCount(int gravlets) { return std::max(64 - gravlets + 1, 0); }
+inline int BlockCount(int gravlets) { return std::max(SectorCount - gravlets + 1, 0); }
 
-// Calls visit(pictures, images) for the least layout of every class
+// Calls visit(turned, images) for the least layout of every class
 // whose lowest Gravlet is at `first`, in ascending order. 1 to 5 Gravlets.
 template <typename Visit>
 void ForEachLeastInBlock(int gravlets, int first, Visit&& visit) {
@@ -90,13 +90,13 @@ void ForEachLeastInBlock(int gravlets, int first, Visit&& visit) {
   }
 }
 
-// Every class on the worker threads: visit(worker, pictures, images); the
-// layout itself is pictures.of[0].
+// Every class on the worker threads: visit(worker, turned, images); the
+// layout itself is turned.of[0].
 template <typename Visit>
 void ForEachClass(int gravlets, unsigned threads, Visit&& visit) {
   RunParallel(BlockCount(gravlets), threads, [&](unsigned worker, int first) {
-    ForEachLeastInBlock(gravlets, first, [&](const Pictures& pictures, int images) {
-      visit(worker, pictures, images);
+    ForEachLeastInBlock(gravlets, first, [&](const TurnedLayouts& turned, int images) {
+      visit(worker, turned, images);
     });
   });
 }

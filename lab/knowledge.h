@@ -22,7 +22,7 @@ struct Knowledge {
   int emptyCount = 0;
 
   Layout Open() const { return ~(full | empty); }
-  int OpenCount() const { return 64 - fullCount - emptyCount; }
+  int OpenCount() const { return SectorCount - fullCount - emptyCount; }
 };
 
 class PartialField {
@@ -60,7 +60,9 @@ class PartialField {
   }
 
  private:
-  static bool OnField(ColRow c) { return c.col >= 0 && c.col < 8 && c.row >= 0 && c.row < 8; }
+  static bool OnField(ColRow c) {
+    return c.col >= 0 && c.col < FieldSize && c.row >= 0 && c.row < FieldSize;
+  }
   // One step across the way of flight, towards the higher column or row.
   static ColRow Across(ColRow step) { return step.col == 0 ? ColRow{1, 0} : ColRow{0, 1}; }
 
@@ -69,13 +71,13 @@ class PartialField {
   template <typename Then>
   void Read(Knowledge known, ColRow c, Then&& then) const {
     if (!OnField(c)) return then(known, false);
-    const Layout bit = SectorBit(c.row * 8 + c.col);
+    const Layout bit = SectorBit(SectorIndex(c.col, c.row));
     if (known.full & bit) return then(known, true);
     if (known.empty & bit) return then(known, false);
     if (known.fullCount < gravlets_) {
       then(Knowledge{known.full | bit, known.empty, known.fullCount + 1, known.emptyCount}, true);
     }
-    if (known.emptyCount < 64 - gravlets_) {
+    if (known.emptyCount < SectorCount - gravlets_) {
       then(Knowledge{known.full, known.empty | bit, known.fullCount, known.emptyCount + 1}, false);
     }
   }

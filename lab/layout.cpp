@@ -2,42 +2,37 @@
 
 #include <cassert>
 
-#include "core/board.h"
-
 namespace gravlet::lab {
 namespace {
 
-struct Cell {
-  int row;
-  int col;
-};
+constexpr int Last = FieldSize - 1;  // the last row or column
 
-constexpr Cell MapCell(int g, Cell cell) {
-  if (g & 4) cell = {cell.col, cell.row};
-  if (g & 2) cell.row = 7 - cell.row;
-  if (g & 1) cell.col = 7 - cell.col;
+constexpr ColRow MapCell(int g, ColRow cell) {
+  if (g & 4) cell = {cell.row, cell.col};
+  if (g & 2) cell.row = Last - cell.row;
+  if (g & 1) cell.col = Last - cell.col;
   return cell;
+}
+
+// A step is mapped as a cell is, but mirrors only turn it round.
+constexpr ColRow MapStep(int g, ColRow step) {
+  if (g & 4) step = {step.row, step.col};
+  if (g & 2) step.row = -step.row;
+  if (g & 1) step.col = -step.col;
+  return step;
 }
 
 PositionMaps BuildMaps() {
   PositionMaps maps{};
   for (int g = 0; g < SymmetryCount; ++g) {
-    for (int p = 0; p < 32; ++p) {
+    for (int p = 0; p < PositionCount; ++p) {
       // A position is its entry cell plus the way in; map both and look the
       // pair up again.
-      const ColRow entry = EntryCell(p);
-      const ColRow step = EntryStep(p);
-      const Cell cell = MapCell(g, {entry.row, entry.col});
-      Cell dir{step.row, step.col};
-      if (g & 4) dir = {dir.col, dir.row};
-      if (g & 2) dir.row = -dir.row;
-      if (g & 1) dir.col = -dir.col;
+      const ColRow cell = MapCell(g, EntryCell(p));
+      const ColRow step = MapStep(g, EntryStep(p));
       int found = -1;
-      for (int q = 0; q < 32; ++q) {
-        const ColRow e = EntryCell(q);
-        const ColRow s = EntryStep(q);
-        if (e.row == cell.row && e.col == cell.col && s.row == dir.row && s.col == dir.col)
-          found = q;
+      for (int q = 0; q < PositionCount; ++q) {
+        if (EntryCell(q) == cell && EntryStep(q) == step) found = q;
       }
       assert(found >= 0);
       maps.position[g][p] = static_cast<std::uint8_t>(found);
@@ -52,8 +47,8 @@ PositionMaps BuildMaps() {
 }  // namespace
 
 int MapSector(int g, int sector) {
-  const Cell cell = MapCell(g, {sector / 8, sector % 8});
-  return cell.row * 8 + cell.col;
+  const ColRow cell = MapCell(g, SectorToColRow(sector));
+  return SectorIndex(cell.col, cell.row);
 }
 
 const PositionMaps& Maps() {

@@ -5,18 +5,25 @@
 #include <array>
 #include <cstdint>
 
+#include "core/board.h"
+
 namespace gravlet::lab {
 
-// Bit k is set when sector k (row-major, as in the game) holds a Gravlet.
+// Bit k is set when sector k (row-major, as in the game) holds a Gravlet. A
+// row of the field is a byte of the layout, a column a bit of that byte.
 using Layout = std::uint64_t;
+static_assert(SectorCount == 64 && FieldSize == 8, "a layout is one 64-bit word, a row a byte");
 
 constexpr Layout SectorBit(int sector) { return Layout{1} << sector; }
+
+// The sectors of the top row; shifted up by row * FieldSize, of any row.
+inline constexpr Layout RowMask = 0xFF;
 
 // C(n, k) for 0 <= k <= n <= 64: the ways to hide k Gravlets in n cells.
 inline std::uint64_t Choose(int n, int k) {
   static const auto table = [] {
-    std::array<std::array<std::uint64_t, 65>, 65> c{};
-    for (int m = 0; m <= 64; ++m) {
+    std::array<std::array<std::uint64_t, SectorCount + 1>, SectorCount + 1> c{};
+    for (int m = 0; m <= SectorCount; ++m) {
       c[m][0] = 1;
       for (int j = 1; j <= m; ++j) c[m][j] = c[m - 1][j - 1] + c[m - 1][j];
     }
@@ -27,11 +34,11 @@ inline std::uint64_t Choose(int n, int k) {
 
 // One probe's outcome: 0..31 is "left at that position", then hit and back.
 using Outcome = std::uint8_t;
-inline constexpr Outcome OutcomeHit = 32;
-inline constexpr Outcome OutcomeBack = 33;
-inline constexpr int OutcomeCount = 34;
+inline constexpr Outcome OutcomeHit = PositionCount;
+inline constexpr Outcome OutcomeBack = PositionCount + 1;
+inline constexpr int OutcomeCount = PositionCount + 2;
 
-constexpr bool IsExit(Outcome outcome) { return outcome < 32; }
+constexpr bool IsExit(Outcome outcome) { return outcome < PositionCount; }
 
 // Exchanges the bit groups selected by `mask` with those `delta` places higher.
 constexpr Layout DeltaSwap(Layout x, Layout mask, int delta) {
@@ -40,7 +47,7 @@ constexpr Layout DeltaSwap(Layout x, Layout mask, int delta) {
 }
 
 // The same layout with rows and columns swapped (sector r*8+c -> c*8+r). The
-// tracer follows horizontal flights in this picture so that every straight
+// tracer follows horizontal flights in this view so that every straight
 // run becomes a search along bit order.
 constexpr Layout Transpose(Layout x) {
   x = DeltaSwap(x, 0x00AA00AA00AA00AAULL, 7);
@@ -73,7 +80,7 @@ constexpr Layout MapLayout(int g, Layout x) {
 
 // Position permutations of all eight symmetries, for hot loops.
 struct PositionMaps {
-  std::array<std::array<std::uint8_t, 32>, SymmetryCount> position;
+  std::array<std::array<std::uint8_t, PositionCount>, SymmetryCount> position;
   std::array<std::array<std::uint8_t, OutcomeCount>, SymmetryCount> outcome;
 };
 const PositionMaps& Maps();

@@ -40,7 +40,7 @@ std::string ReadPosition(const std::string& word, const char* what, int& positio
   if (stop != end || (status != std::errc() && status != std::errc::result_out_of_range)) {
     return std::string(what) + " \"" + Shown(word) + "\" is not a number";
   }
-  if (status == std::errc::result_out_of_range || value < 0 || value > 31) {
+  if (status == std::errc::result_out_of_range || value < 0 || value >= PositionCount) {
     return std::string(what) + " " + Shown(word) + " is outside 0..31";
   }
   position = static_cast<int>(value);
@@ -51,7 +51,7 @@ std::string ReadPosition(const std::string& word, const char* what, int& positio
 
 ParseResult ParseObservations(std::istream& in) {
   ParseResult result;
-  std::array<int, 32> usedOn{};  // the line that used each position, 0 if none
+  std::array<int, PositionCount> usedOn{};  // the line that used each position, 0 if none
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
     if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);

@@ -24,7 +24,7 @@ int ChooseProbe(const Analysis& analysis, Strategy strategy, RandomSource& rando
     return ranked.empty() || ranked.front().bits <= 0.0 ? -1 : ranked.front().position;
   }
   std::vector<int> open;
-  for (int p = 0; p < 32; ++p) {
+  for (int p = 0; p < PositionCount; ++p) {
     if (!analysis.Used(p)) open.push_back(p);
   }
   return open.empty() ? -1 : open[RandomBelow(random, static_cast<int>(open.size()))];

@@ -32,7 +32,7 @@ std::string Pad(const std::string& text, std::size_t width) {
 
 std::uint64_t Exits(const Analysis& analysis, int position) {
   std::uint64_t exits = 0;
-  for (int q = 0; q < 32; ++q) exits += analysis.outcomes[position][q];
+  for (int q = 0; q < PositionCount; ++q) exits += analysis.outcomes[position][q];
   return exits;
 }
 
@@ -57,12 +57,14 @@ void PrintAnalysis(std::ostream& out, const Analysis& analysis, std::size_t obse
       << (analysis.layouts == 1 ? " layout fits.\n\n" : " layouts fit.\n\n");
 
   out << "Share of fitting layouts with a Gravlet in each sector:\n\n       ";
-  for (int col = 0; col < 8; ++col) out << Pad(std::string(1, '+').append(std::to_string(col)), 7);
+  for (int col = 0; col < FieldSize; ++col) {
+    out << Pad(std::string(1, '+').append(std::to_string(col)), 7);
+  }
   out << '\n';
-  for (int row = 0; row < 8; ++row) {
-    out << Pad(std::to_string(row * 8), 5) << "  ";
-    for (int col = 0; col < 8; ++col) {
-      out << Pad(Percent(analysis.sectors[row * 8 + col], analysis.layouts), 7);
+  for (int row = 0; row < FieldSize; ++row) {
+    out << Pad(std::to_string(SectorIndex(0, row)), 5) << "  ";
+    for (int col = 0; col < FieldSize; ++col) {
+      out << Pad(Percent(analysis.sectors[SectorIndex(col, row)], analysis.layouts), 7);
     }
     out << '\n';
   }
@@ -78,7 +80,7 @@ void PrintAnalysis(std::ostream& out, const Analysis& analysis, std::size_t obse
   for (const ProbeChoice& choice : ranked) {
     const auto& counts = analysis.outcomes[choice.position];
     int likeliest = -1;
-    for (int q = 0; q < 32; ++q) {
+    for (int q = 0; q < PositionCount; ++q) {
       if (counts[q] > 0 && (likeliest < 0 || counts[q] > counts[likeliest])) likeliest = q;
     }
     out << Pad(std::to_string(choice.position), 8) << Pad(Fixed(choice.bits, 3), 7)
@@ -95,7 +97,7 @@ void PrintAnalysis(std::ostream& out, const Analysis& analysis, std::size_t obse
 void PrintAnalysisJson(std::ostream& out, const Analysis& analysis, std::size_t observations) {
   out << "{\"gravlets\": " << analysis.gravlets << ", \"observations\": " << observations
       << ", \"layouts\": " << analysis.layouts << ", \"sectors\": [";
-  for (int s = 0; s < 64; ++s) {
+  for (int s = 0; s < SectorCount; ++s) {
     out << (s ? ", " : "") << Fraction(analysis.sectors[s], analysis.layouts);
   }
   out << "], \"probes\": [";
@@ -107,7 +109,7 @@ void PrintAnalysisJson(std::ostream& out, const Analysis& analysis, std::size_t 
         << ", \"hit\": " << Fraction(counts[OutcomeHit], analysis.layouts)
         << ", \"back\": " << Fraction(counts[OutcomeBack], analysis.layouts) << ", \"exits\": {";
     bool first = true;
-    for (int q = 0; q < 32; ++q) {
+    for (int q = 0; q < PositionCount; ++q) {
       if (counts[q] == 0) continue;
       out << (first ? "" : ", ") << '"' << q << "\": " << Fraction(counts[q], analysis.layouts);
       first = false;

@@ -1,5 +1,5 @@
-// A layout's signature: the outcome of a probe from each of the 32 positions
-// on a fresh board.
+// A layout's signature: the outcome of a probe from each launch position on
+// a fresh board.
 #pragma once
 
 #include <array>
@@ -11,19 +11,19 @@
 
 namespace gravlet::lab {
 
-using Signature = std::array<Outcome, 32>;
+using Signature = std::array<Outcome, PositionCount>;
 
 // Every position at once: the entry cells settle many, the rest fly
 // together.
-inline Signature SignatureOf(const TraceTables& tables, const Pictures& pictures) {
+inline Signature SignatureOf(const TraceTables& tables, const TurnedLayouts& turned) {
   Signature outcomes;
-  const EntryOutcomes entries = EntriesOf(pictures);
+  const EntryOutcomes entries = EntriesOf(turned);
   for (std::uint32_t hit = entries.hit; hit != 0; hit &= hit - 1)
     outcomes[__builtin_ctz(hit)] = OutcomeHit;
   for (std::uint32_t back = entries.back; back != 0; back &= back - 1) {
     outcomes[__builtin_ctz(back)] = OutcomeBack;
   }
-  FlyAll(tables, pictures, ~(entries.hit | entries.back), outcomes);
+  FlyAll(tables, turned, ~(entries.hit | entries.back), outcomes);
   return outcomes;
 }
 

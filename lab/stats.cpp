@@ -12,10 +12,11 @@ namespace {
 constexpr int TypeHit = 0, TypeBack = 1, TypeExit = 2;
 
 struct InversePositions {
-  std::array<std::array<std::uint8_t, 32>, SymmetryCount> of{};
+  std::array<std::array<std::uint8_t, PositionCount>, SymmetryCount> of{};
   InversePositions() {
     for (int g = 0; g < SymmetryCount; ++g) {
-      for (int p = 0; p < 32; ++p) of[g][Maps().position[g][p]] = static_cast<std::uint8_t>(p);
+      for (int p = 0; p < PositionCount; ++p)
+        of[g][Maps().position[g][p]] = static_cast<std::uint8_t>(p);
     }
   }
 };
@@ -30,7 +31,7 @@ const InversePositions& Inverse() {
 PackedSignature Pack(const Signature& signature) {
   PackedSignature packed = 1;
   std::uint32_t answered = 0;
-  for (int p = 0; p < 32; ++p) {
+  for (int p = 0; p < PositionCount; ++p) {
     if (answered >> p & 1) continue;
     const Outcome outcome = signature[p];
     if (IsExit(outcome)) {
@@ -52,7 +53,7 @@ Signature Unpack(PackedSignature packed) {
   };
   Signature signature{};
   std::uint32_t answered = 0;
-  for (int p = 0; p < 32; ++p) {
+  for (int p = 0; p < PositionCount; ++p) {
     if (answered >> p & 1) continue;
     const unsigned type = take(2);
     if (type == TypeExit) {
@@ -77,7 +78,7 @@ CanonicalSignature Canonical(const Signature& signature) {
   int symmetries = 1;
   for (int g = 1; g < SymmetryCount; ++g) {
     int order = 0;
-    for (int q = 0; q < 32 && order == 0; ++q) {
+    for (int q = 0; q < PositionCount && order == 0; ++q) {
       const Outcome mine = at(g, q);
       const Outcome theirs = at(best, q);
       if (mine != theirs) order = mine < theirs ? -1 : 1;
@@ -103,12 +104,12 @@ Stats ComputeStats(int gravlets, unsigned threads) {
   // At most this many classes, by Burnside: every symmetry but the identity
   // fixes at most C(36, N) layouts (the diagonal mirrors pair 56 cells and
   // fix 8). Reserved room is only address space until it is written.
-  const std::uint64_t bound = (Choose(64, gravlets) + 7 * Choose(36, gravlets)) / 8 + 64;
+  const std::uint64_t bound = (Choose(SectorCount, gravlets) + 7 * Choose(36, gravlets)) / 8 + 64;
   for (auto& k : keys) k.reserve(bound);
 
   const TraceTables& t = Tables();
-  ForEachClass(gravlets, threads, [&](unsigned worker, const Pictures& pictures, int images) {
-    const CanonicalSignature canonical = Canonical(SignatureOf(t, pictures));
+  ForEachClass(gravlets, threads, [&](unsigned worker, const TurnedLayouts& turned, int images) {
+    const CanonicalSignature canonical = Canonical(SignatureOf(t, turned));
     keys[worker].push_back(Pack(canonical.signature) << 8 |
                            static_cast<unsigned>(images << 4 | canonical.symmetries));
   });

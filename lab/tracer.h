@@ -11,26 +11,29 @@
 
 namespace gravlet::lab {
 
-// The layout in four pictures, one per direction of flight, each turned so
-// that its flight runs towards higher bits: down in the layout itself, up in
-// the layout turned half round, right in the transposed layout and left in
-// that turned half round. A line of a picture is a byte, a lane a bit of it.
-// A fifth, empty picture belongs to the finished flights, so that a batch of
+// The layout turned four ways, one per direction of flight, each so that its
+// flight runs towards higher bits: down in the layout itself, up in the
+// layout turned half round, right in the transposed layout and left in that
+// turned half round. A line of a turned layout is a byte, a lane a bit of it.
+// A fifth, empty one belongs to the finished flights, so that a batch of
 // flights can keep stepping without asking which of them are done.
-struct Pictures {
-  std::array<Layout, 5> of;
+inline constexpr int DirectionCount = 4;
+
+struct TurnedLayouts {
+  std::array<Layout, DirectionCount + 1> of;
 };
 
 constexpr Layout HalfTurn(Layout x) { return MirrorColumns(MirrorRows(x)); }
 
-constexpr Pictures PicturesOf(Layout layout) {
+constexpr TurnedLayouts TurnedLayoutsOf(Layout layout) {
   const Layout transposed = Transpose(layout);
   return {{layout, HalfTurn(layout), transposed, HalfTurn(transposed), 0}};
 }
 
 // A flight state is direction * 64 + line * 8 + lane, in that direction's
-// picture; 256 + an outcome is a finished flight, which stays where it is.
-inline constexpr unsigned Finished = 256;
+// turned layout; 256 + an outcome is a finished flight, which stays where it
+// is.
+inline constexpr unsigned Finished = DirectionCount * SectorCount;
 inline constexpr unsigned StateCount = Finished + OutcomeCount;
 
 struct TraceTables {
@@ -39,7 +42,7 @@ struct TraceTables {
     Layout sides;  // the two cells beside it, across the way in
     std::uint16_t state;
   };
-  std::array<Entry, 32> entry;
+  std::array<Entry, PositionCount> entry;
   // Cells a probe in this state watches from here to the edge: the lines
   // ahead in its own lane and the two lanes beside it (none when finished).
   std::array<Layout, StateCount> watch;
@@ -48,36 +51,36 @@ struct TraceTables {
   std::array<std::uint16_t, StateCount> settle;
   // [direction][first line ahead with something watched][lane][its three
   // watched cells, lane - 1 in bit 0]: the next state, which may be finished.
-  std::array<std::uint16_t, 5 * 8 * 8 * 8> event;
+  std::array<std::uint16_t, (DirectionCount + 1) * SectorCount * 8> event;
 };
 
 const TraceTables& Tables();
 
 // The outcome of a probe from `position`.
-inline Outcome Trace(const TraceTables& t, const Pictures& pictures, int position) {
+inline Outcome Trace(const TraceTables& t, const TurnedLayouts& turned, int position) {
   const TraceTables::Entry& entry = t.entry[position];
-  const Layout layout = pictures.of[0];
+  const Layout layout = turned.of[0];
   if (layout & entry.cell) return OutcomeHit;
   if (layout & entry.sides) return OutcomeBack;
   unsigned state = entry.state;
   for (;;) {
     const unsigned direction = state >> 6;
-    const Layout picture = pictures.of[direction];
-    const Layout ahead = picture & t.watch[state];
+    const Layout view = turned.of[direction];
+    const Layout ahead = view & t.watch[state];
     if (ahead == 0) return static_cast<Outcome>(t.settle[state] - Finished);
     const unsigned line = static_cast<unsigned>(__builtin_ctzll(ahead)) >> 3;
     const unsigned lane = state & 7;
-    const unsigned three = ((((picture >> (line * 8)) & 0xFF) << 1) >> lane) & 7;
+    const unsigned three = ((((view >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
     const unsigned next = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
     if (next >= Finished) return static_cast<Outcome>(next - Finished);
     state = next;
   }
 }
 
-// What the entry cells decide on their own, for all 32 positions at once:
+// What the entry cells decide on their own, for every position at once:
 // bit p of `hit` when the entry cell of p is occupied, of `back` when only a
-// cell beside it is. Each side's entry cells are line 0 of the picture its
-// probes fly in, in lane order or reversed.
+// cell beside it is. Each side's entry cells are line 0 of the turned layout
+// its probes fly in, in lane order or reversed.
 struct EntryOutcomes {
   std::uint32_t hit;
   std::uint32_t back;
@@ -89,12 +92,13 @@ constexpr std::uint32_t ReverseByte(std::uint32_t b) {
   return ((b & 0xAA) >> 1) | ((b & 0x55) << 1);
 }
 
-constexpr EntryOutcomes EntriesOf(const Pictures& pictures) {
-  const std::uint32_t top = pictures.of[0] & 0xFF;                 // positions 0..7
-  const std::uint32_t right = ReverseByte(pictures.of[3] & 0xFF);  // 8..15
-  const std::uint32_t bottom = pictures.of[1] & 0xFF;              // 16..23
-  const std::uint32_t left = ReverseByte(pictures.of[2] & 0xFF);   // 24..31
-  const std::uint32_t cells = top | right << 8 | bottom << 16 | left << 24;
+constexpr EntryOutcomes EntriesOf(const TurnedLayouts& turned) {
+  const std::uint32_t top = turned.of[0] & RowMask;                 // positions 0..7
+  const std::uint32_t right = ReverseByte(turned.of[3] & RowMask);  // 8..15
+  const std::uint32_t bottom = turned.of[1] & RowMask;              // 16..23
+  const std::uint32_t left = ReverseByte(turned.of[2] & RowMask);   // 24..31
+  const std::uint32_t cells =
+      top | right << FieldSize | bottom << 2 * FieldSize | left << 3 * FieldSize;
   const std::uint32_t beside = ((cells << 1) & 0xFEFEFEFEu) | ((cells >> 1) & 0x7F7F7F7Fu);
   return {cells, beside & ~cells};
 }
@@ -103,10 +107,10 @@ constexpr EntryOutcomes EntriesOf(const Pictures& pictures) {
 // and writes the outcomes. The flights advance together, one straight run
 // each per round, and drop out as they finish: independent steps keep the
 // processor busy where one flight alone would wait on its own table loads.
-inline void FlyAll(const TraceTables& t, const Pictures& pictures, std::uint32_t positions,
-                   std::array<Outcome, 32>& outcomes) {
-  std::uint8_t position[32];
-  std::uint16_t state[32];
+inline void FlyAll(const TraceTables& t, const TurnedLayouts& turned, std::uint32_t positions,
+                   std::array<Outcome, PositionCount>& outcomes) {
+  std::uint8_t position[PositionCount];
+  std::uint16_t state[PositionCount];
   int flying = 0;
   for (; positions != 0; positions &= positions - 1) {
     const int p = __builtin_ctz(positions);
@@ -119,11 +123,12 @@ inline void FlyAll(const TraceTables& t, const Pictures& pictures, std::uint32_t
     for (int i = 0; i < flying; ++i) {
       const unsigned s = state[i];
       const unsigned direction = s >> 6;
-      const Layout picture = pictures.of[direction];
-      const Layout ahead = picture & t.watch[s];
-      const unsigned line = static_cast<unsigned>(__builtin_ctzll(ahead | (Layout{1} << 63))) >> 3;
+      const Layout view = turned.of[direction];
+      const Layout ahead = view & t.watch[s];
+      const unsigned line =
+          static_cast<unsigned>(__builtin_ctzll(ahead | SectorBit(SectorCount - 1))) >> 3;
       const unsigned lane = s & 7;
-      const unsigned three = ((((picture >> (line * 8)) & 0xFF) << 1) >> lane) & 7;
+      const unsigned three = ((((view >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
       const unsigned met = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
       const unsigned keep = 0u - static_cast<unsigned>(ahead != 0);
       const unsigned next = (met & keep) | (t.settle[s] & ~keep);
@@ -138,7 +143,7 @@ inline void FlyAll(const TraceTables& t, const Pictures& pictures, std::uint32_t
 }
 
 inline Outcome Trace(Layout layout, int position) {
-  return Trace(Tables(), PicturesOf(layout), position);
+  return Trace(Tables(), TurnedLayoutsOf(layout), position);
 }
 
 }  // namespace gravlet::lab

@@ -38,9 +38,9 @@ TEST(Tracer, AgreesWithTheCoreOnEveryPosition) {
   for (int i = 0; i < 6000; ++i) layouts.push_back(RandomLayout(random, 1 + i % 12));
   for (Layout layout : layouts) {
     const Signature expected = CoreSignature(layout);
-    const Pictures pictures = PicturesOf(layout);
+    const TurnedLayouts turned = TurnedLayoutsOf(layout);
     for (int p = 0; p < 32; ++p) {
-      ASSERT_EQ(Trace(Tables(), pictures, p), expected[p])
+      ASSERT_EQ(Trace(Tables(), turned, p), expected[p])
           << std::hex << layout << std::dec << " from " << p;
     }
     ASSERT_EQ(SignatureOf(layout), expected) << std::hex << layout;
@@ -72,15 +72,15 @@ TEST(Classes, CoverEveryLayoutOnceWithTheirImages) {
     std::uint64_t total = 0;
     std::uint64_t layouts = 0;
     testing::ForEachLayout(gravlets, [&](Layout) { ++layouts; });
-    ForEachClass(gravlets, 1, [&](unsigned, const Pictures& pictures, int images) {
-      const Layout layout = pictures.of[0];
+    ForEachClass(gravlets, 1, [&](unsigned, const TurnedLayouts& turned, int images) {
+      const Layout layout = turned.of[0];
       std::set<Layout> distinct;
       for (int g = 0; g < SymmetryCount; ++g) {
         ASSERT_LE(layout, MapLayout(g, layout));
         distinct.insert(MapLayout(g, layout));
       }
       ASSERT_EQ(static_cast<int>(distinct.size()), images);
-      ASSERT_EQ(pictures.of[2], Transpose(layout));
+      ASSERT_EQ(turned.of[2], Transpose(layout));
       total += static_cast<std::uint64_t>(images);
     });
     EXPECT_EQ(total, layouts) << gravlets;
