@@ -3,9 +3,18 @@
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libcli11-dev fonts-liberation2 xvfb xauth xdotool x11-apps \
-            imagemagick x11-utils desktop-file-utils appstream dpkg-dev file
+# What building and running the game and the lab needs.
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libcli11-dev \
+                  fonts-liberation2
+# What the tests and benchmarks add: test libraries; an X server, a window
+# manager, input and screenshots for the real-window tests (xserver-run uses
+# procps and dbus); the accessibility bus and its Python client; the desktop
+# file validators; the Debian package tools and lintian; the formatter.
+TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev \
+                  xvfb xauth xdotool x11-apps x11-utils imagemagick procps openbox \
+                  dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi \
+                  desktop-file-utils appstream dpkg-dev file lintian clang-format
+PACKAGES       := $(BUILD_PACKAGES) $(TEST_PACKAGES)
 
 .PHONY: run test bench build deps configure clean test-sanitize fuzz package test-package bench-startup
 
@@ -21,8 +30,9 @@ build: configure
 run: build
 	@./tools/run-game $(BUILD)
 
+# The package test installs onto this machine: only make test-package runs it.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE installs
 
 # Builds and runs the lab benchmark (not part of make test).
 bench: build
@@ -32,7 +42,7 @@ bench: build
 # on a real X server (Xvfb), and its answer to a click, offscreen (not part of
 # make test).
 bench-startup: build
-	@xvfb-run -a -s '-screen 0 1024x768x24' env QT_QPA_PLATFORM=xcb $(BUILD)/bench/startup/startup_bench
+	@tests/support/xserver-run --screen 1024x768 -- $(BUILD)/bench/startup/startup_bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/startup/response_bench
 
 # package: the Debian package of the game, made by CPack from the install
@@ -44,7 +54,7 @@ package: build
 # test-package: builds that package, installs it here with apt-get, starts
 # /usr/bin/gravlet on Xvfb and removes the package again (as root).
 test-package: build
-	@cd $(BUILD) && GRAVLET_TEST_DEB=1 ctest -R '^Packaging\.Deb' --output-on-failure
+	@cd $(BUILD) && GRAVLET_TEST_DEB=1 ctest -L installs --output-on-failure
 
 # The checking builds, each in a directory of its own so that they stay
 # incremental next to the ordinary build.

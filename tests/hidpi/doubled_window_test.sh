@@ -2,7 +2,7 @@
 # Starts the built game at twice the size (QT_SCALE_FACTOR=2) on a real X
 # server and checks screenshots of it with crisp_check: at start-up, and
 # after a probe has repainted part of the window. Run it inside
-# `xvfb-run -a -s '-screen 0 1600x1200x24'`; it ends the game it starts.
+# tests/support/xserver-run --screen 1600x1200; it ends the game it starts.
 #   doubled_window_test.sh path/to/gravlet path/to/crisp_check assets-folder work-folder
 set -euo pipefail
 game=$1

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it on this machine with apt-get, starts
-# /usr/bin/gravlet on the X server it runs under (xvfb-run) and checks that
+# /usr/bin/gravlet on the X server it runs under (xserver-run) and checks that
 # the window appears, then removes the package again, also when a step fails.
 # It changes the machine, so it runs only when GRAVLET_TEST_DEB=1 (make
-# test-package) and as root; otherwise it reports itself skipped (77).
+# test-package); unasked it reports itself skipped (77). Asked, it fails when
+# it cannot run: not root, or a gravlet installed already.
 #   deb_test.sh build-folder work-folder
 set -euo pipefail
 build=$1
@@ -12,12 +13,12 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [[ ${GRAVLET_TEST_DEB:-} == 1 ]] || skip "set GRAVLET_TEST_DEB=1 to install the package here"
-(($(id -u) == 0)) || skip "installing a package needs root"
+(($(id -u) == 0)) || fail "installing a package needs root"
 # Never replace or remove a gravlet that somebody installed on purpose.
 if dpkg-query -W -f='${Status}' gravlet 2>/dev/null | grep -q 'install ok'; then
-  skip "a gravlet package is installed already"
+  fail "a gravlet package is installed already: remove it first"
 fi
-[[ ! -e /usr/bin/gravlet ]] || skip "/usr/bin/gravlet exists already"
+[[ ! -e /usr/bin/gravlet ]] || fail "/usr/bin/gravlet exists already: remove it first"
 for tool in cpack apt-get xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the built game on a real X server with real mouse and keyboard input
 # and checks what a player would see on screenshots. Run it inside
-# `xvfb-run -a -s '-screen 0 1024x768x24'`; it ends every process it starts.
+# tests/support/xserver-run --screen 1024x768; it ends every process it starts.
 #   play_test.sh path/to/gravlet [folder for screenshots]
 set -euo pipefail
 game=$1
