@@ -1,5 +1,5 @@
-// Every text the player sees, exactly as the game has always worded it
-// (including its spelling slips, such as "it's point of origin").
+// Every text the player sees, in one place and word for word as shown, its
+// spelling slips too (such as "it's point of origin"): tests hold them exact.
 #pragma once
 
 #include <initializer_list>

@@ -58,7 +58,7 @@ void ShowCaption(QLabel* label, const QString& caption) {
 }  // namespace
 
 About::About(QWidget* mainWindow, const QIcon& icon)
-    : SideWindow(mainWindow, icon), text1_(new QPlainTextEdit(this)) {
+    : SideWindow(mainWindow, icon, Kind::Tool), text1_(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("About"));
   // The title bar shows no text. An empty title would not do: Qt puts the
   // application's name in its place.

@@ -12,7 +12,7 @@
 
 namespace gravlet {
 Help::Help(QWidget* mainWindow, const QIcon& icon)
-    : SideWindow(mainWindow, icon),
+    : SideWindow(mainWindow, icon, Kind::Ordinary),
       helpText_(new QPlainTextEdit(this)),
       cmdClose_(new QPushButton(QStringLiteral("&Close"), this)) {
   setObjectName(QStringLiteral("Help"));

@@ -14,6 +14,10 @@ WindowPlacement Centred(QSize screen, QSize outer, QMargins frame) {
 
 }  // namespace
 
+QRect CentredClient(QSize screen, QSize client, QMargins frame) {
+  return Centred(screen, client.grownBy(frame), frame).client;
+}
+
 WindowPlacement RulesPlacement(QSize screen, QMargins frame) {
   return Centred(screen, QSize(screen.width() / 2, screen.height() / 2), frame);
 }

@@ -21,8 +21,4 @@ QString ForTextBox(std::string_view crlfText) {
   return text;
 }
 
-QString ToQString(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace gravlet

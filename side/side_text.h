@@ -5,6 +5,8 @@
 #include <QString>
 #include <string_view>
 
+#include "side/look.h"
+
 namespace gravlet {
 
 // The rules exactly as stored: plain ASCII, CR LF line endings.
@@ -12,8 +14,5 @@ QByteArray RulesText();
 
 // A CR LF text as a text box wants it: Qt breaks lines at a plain line feed.
 QString ForTextBox(std::string_view crlfText);
-
-// The program's texts are ASCII; this keeps the conversion in one place.
-QString ToQString(std::string_view text);
 
 }  // namespace gravlet

@@ -5,29 +5,42 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
+#include "side/frame_extents.h"
+
 namespace gravlet {
+namespace {
 
-QMargins FrameMargins(const QWidget& window) {
-  const QRect outer = window.frameGeometry();
-  const QRect client = window.geometry();
-  return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-          outer.bottom() - client.bottom()};
-}
+// A title bar with a close box and nothing else the user could resize or
+// maximise with.
+constexpr Qt::WindowFlags TitleAndCloseBox =
+    Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-SideWindow::SideWindow(QWidget* mainWindow, const QIcon& icon)
-    // A tool window keeps out of the task bar and stays above the game; the
-    // hints leave a title bar with a close box only.
-    : QWidget(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint) {
+}  // namespace
+
+SideWindow::SideWindow(QWidget* mainWindow, const QIcon& icon, Kind kind)
+    // A parent would make the window transient for the game on X11, and
+    // window managers keep such a window above it; an ordinary window has
+    // none and is deleted with the game below instead.
+    : QWidget(kind == Kind::Tool ? mainWindow : nullptr,
+              kind == Kind::Tool ? Qt::Tool | TitleAndCloseBox
+                                 : Qt::Window | TitleAndCloseBox | Qt::WindowSystemMenuHint) {
   setAttribute(Qt::WA_DeleteOnClose);
+  KeepLightColours(*this);
   setWindowIcon(icon);
   if (mainWindow != nullptr) {
     if (QScreen* screen = mainWindow->screen()) setScreen(screen);
-    if (mainWindow->isVisible()) placedFor_ = FrameMargins(*mainWindow);
+    if (kind == Kind::Ordinary) {
+      connect(mainWindow, &QObject::destroyed, this, [this] { delete this; });
+    }
   }
 }
 
-void SideWindow::Place() { Place(placedFor_); }
+void SideWindow::Place() {
+  // The frame depends on the window being of a fixed size, so fix one first.
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  setFixedSize(PlacementOn(screen->geometry().size(), {}).client.size());
+  Place(ExpectedFrame(*this));
+}
 
 void SideWindow::Place(QMargins frame) {
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -35,20 +48,21 @@ void SideWindow::Place(QMargins frame) {
   const WindowPlacement placement = PlacementOn(screenRect.size(), frame);
   placedFor_ = frame;
   setFixedSize(placement.client.size());
+  // The client rectangle, not the frame's corner: the window manager then
+  // puts the frame round it wherever it is in its framing.
   setGeometry(placement.client.translated(screenRect.topLeft()));
 }
 
 bool SideWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  // The window manager frames a window only after it is shown; once the real
-  // frame is known and differs from the guess, place the window again so
-  // that its outer size and position come out as intended.
+  // A window manager that could not tell the frame beforehand frames the
+  // window only once it is shown; place it again for the real frame then.
   switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
       if (isVisible()) {
-        const QMargins frame = FrameMargins(*this);
+        const QMargins frame = CurrentFrame(*this);
         if (frame != placedFor_ && !frame.isNull()) Place(frame);
       }
       break;
@@ -64,13 +78,6 @@ void MakeReadingBox(QPlainTextEdit& box, int pixelSize) {
   box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box.setFont(BoldArial(pixelSize));
-}
-
-QFont BoldArial(int pixelSize) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(pixelSize);
-  font.setBold(true);
-  return font;
 }
 
 }  // namespace gravlet

@@ -1,11 +1,12 @@
-// What the rules window and the About window share: a tool window beside the
-// main window that is deleted when closed and placed by its outer size.
+// What the rules window and the About window share: a window beside the main
+// window that is deleted when closed, goes when the main window goes, and is
+// placed by its outer size before it first appears.
 #pragma once
 
-#include <QFont>
 #include <QMargins>
 #include <QWidget>
 
+#include "side/look.h"
 #include "side/side_geometry.h"
 
 class QIcon;
@@ -17,14 +18,21 @@ class SideWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // The window shares the main window's screen and, until the window manager
-  // has framed it, borrows the main window's frame as a guess at its own.
-  SideWindow(QWidget* mainWindow, const QIcon& icon);
+  enum class Kind {
+    // An ordinary window of its own: the window manager keeps it neither
+    // above the game nor tied to it.
+    Ordinary,
+    // A tool window of the main window: a narrow title bar, kept above it.
+    Tool,
+  };
+
+  // The window shares the main window's screen and is deleted with it.
+  SideWindow(QWidget* mainWindow, const QIcon& icon, Kind kind);
 
  protected:
   virtual WindowPlacement PlacementOn(QSize screen, QMargins frame) const = 0;
 
-  // Sizes and centres the window for the frame it has (or is guessed to have).
+  // Sizes and centres the window for the frame the window manager will give it.
   void Place();
 
   bool event(QEvent* event) override;
@@ -35,16 +43,9 @@ class SideWindow : public QWidget {
   QMargins placedFor_;
 };
 
-// Arial bold by pixel size, so that the layout does not move with the dpi.
-QFont BoldArial(int pixelSize);
-
 // Makes `box` a text to read: read-only, yet selectable and movable through
 // by mouse and keys, wrapped at its width, with a vertical scroll bar always
 // there, in Arial bold of `pixelSize`.
 void MakeReadingBox(QPlainTextEdit& box, int pixelSize);
-
-// The frame a window manager has put round a top-level widget; zero until
-// the widget is framed, and always zero without a window manager.
-QMargins FrameMargins(const QWidget& window);
 
 }  // namespace gravlet

@@ -1,10 +1,11 @@
 #include "window/display_text.h"
 
+#include "side/look.h"
+
 namespace gravlet {
 
 QString LabelText(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-      .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return ToQString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 QString MessageText(std::string_view text) {

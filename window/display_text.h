@@ -1,4 +1,5 @@
-// The core writes line breaks as the game always has; Qt wants '\n'.
+// The core ends its lines with CR LF, and a message box's lines with a lone
+// CR; Qt breaks lines at '\n'.
 #pragma once
 
 #include <string_view>

@@ -17,6 +17,9 @@
 #include "window/board_painting.h"
 #include "window/display_text.h"
 #include "window/example_screens.h"
+#include "side/frame_extents.h"
+#include "side/look.h"
+#include "side/side_geometry.h"
 #include "side/side_windows.h"
 #include "window/surface.h"
 
@@ -64,12 +67,10 @@ Radar::Radar(std::unique_ptr<Feedback> feedback, std::unique_ptr<RandomSource> r
   BuildControls();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
-  // A platform that knows its frame before the window is mapped reports it
-  // once the native window exists, so centring measures the outer size.
-  create();
+  // Centred by the outer size of the frame the window manager will give it,
+  // asked for before the window appears, so it never has to move after.
+  CentreOnScreen(ExpectedFrame(*this));
   windowHandle()->installEventFilter(this);
-
-  CentreOnScreen();
   random_ = random ? std::move(random) : std::make_unique<ClockRandom>();
   StartNewGame();
 }
@@ -145,12 +146,7 @@ QLabel* Radar::AddLabel(const char* name, const char* accessibleName, QRect box,
   auto* label = new QLabel(text, surface_);
   label->setObjectName(QString::fromLatin1(name));
   label->setAccessibleName(QString::fromLatin1(accessibleName));
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelSize);
-  font.setBold(true);
-  font.setItalic(false);
-  label->setFont(font);
+  label->setFont(BoldArial(pixelSize));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
@@ -213,40 +209,37 @@ void Radar::BuildControls() {
                              Maroon, Qt::AlignHCenter, QString::number(gravletCount_));
 }
 
-void Radar::CentreOnScreen() {
+void Radar::CentreOnScreen(QMargins frame) {
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect whole = screen->geometry();
-  const QSize outer = OuterSize();
-  move(whole.x() + (whole.width() - outer.width()) / 2,
-       whole.y() + (whole.height() - outer.height()) / 2);
-  centredOuterSize_ = outer;
-}
-
-QSize Radar::OuterSize() const {
-  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  return size().grownBy(frame);
-}
-
-bool Radar::RecentreIfFramed() {
-  if (OuterSize() == centredOuterSize_) return false;
-  CentreOnScreen();
-  return true;
+  const QRect client = CentredClient(whole.size(), size(), frame).translated(whole.topLeft());
+  // The client rectangle itself: the window manager puts the frame round it.
+  // Moving by the frame's corner instead would go through Qt's own idea of
+  // the frame, which lags behind the window manager's.
+  setGeometry(client);
+  centredFor_ = frame;
 }
 
 bool Radar::eventFilter(QObject* watched, QEvent* event) {
-  // An X window manager frames the window only once it is mapped, long after
-  // the start-up centring measured it. When the frame turns up, centre again
-  // by the real outer size; without a window manager nothing changes. The
-  // watch ends after a second so that it never fights the player's own moves.
+  // A window manager that could not tell the frame beforehand frames the
+  // window only once it is mapped. When that frame turns up, centre again by
+  // it; where the frame was known, nothing moves. The watch ends after a
+  // second so that it never fights the player's own moves.
   if (watched == windowHandle() && event->type() == QEvent::Expose && !frameWatched_) {
     frameWatched_ = true;
-    if (!RecentreIfFramed()) {
+    const auto recentred = [this] {
+      const QMargins frame = CurrentFrame(*this);
+      if (frame.isNull() || frame == centredFor_) return false;
+      CentreOnScreen(frame);
+      return true;
+    };
+    if (!recentred()) {
       auto* watch = new QTimer(this);
       QElapsedTimer clock;  // owned by the watch, so it goes with the window
       clock.start();
-      connect(watch, &QTimer::timeout, this, [this, watch, clock] {
-        if (RecentreIfFramed() || clock.hasExpired(1000)) {
+      connect(watch, &QTimer::timeout, this, [watch, clock, recentred] {
+        if (recentred() || clock.hasExpired(1000)) {
           watch->stop();
           watch->deleteLater();
         }

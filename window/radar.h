@@ -71,9 +71,8 @@ class Radar final : public QMainWindow {
   void BuildControls();
   QLabel* AddLabel(const char* name, const char* accessibleName, QRect box, int pixelSize,
                    QColor colour, Qt::Alignment alignment, const QString& text = {});
-  void CentreOnScreen();
-  QSize OuterSize() const;  // with the frame, as far as the platform knows it
-  bool RecentreIfFramed();
+  // Centres the window by its outer size with `frame` round it.
+  void CentreOnScreen(QMargins frame);
 
   // Raises every picture held down: the mouse has gone to a menu, or the
   // board the press began on is gone.
@@ -89,7 +88,7 @@ class Radar final : public QMainWindow {
   PictureSet pictures_;
   Board board_;
   int gravletCount_ = 5;
-  QSize centredOuterSize_;  // the outer size that the centring measured
+  QMargins centredFor_;  // the frame that the centring reckoned with
   bool frameWatched_ = false;
 
   Surface* surface_ = nullptr;

@@ -13,7 +13,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,8 +63,12 @@ void ExpectBoldArial(const QWidget* widget, int pixelSize) {
   EXPECT_TRUE(widget->font().bold()) << widget->objectName().toStdString();
 }
 
-void ExpectFixedToolWindowWithCloseBoxOnly(const QWidget* window) {
-  EXPECT_EQ(window->windowType(), Qt::Tool);
+// A fixed size, a close box and neither minimise nor maximise button. The
+// rules window is an ordinary window of its own, so the window manager keeps
+// it neither above the game nor out of its way; About is a tool window of
+// the game.
+void ExpectFixedWindowWithCloseBoxOnly(const QWidget* window, Qt::WindowType type) {
+  EXPECT_EQ(window->windowType(), type);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -74,11 +81,12 @@ struct SideWindowKind {
   const char* name;
   std::function<void(QWidget*, const QIcon&)> show;
   std::function<QWidget*()> current;
+  bool ownedByMainWindow;  // a child of it, which makes it transient for it on X11
 };
 
 const SideWindowKind kKinds[] = {
-    {"Help", ShowRules, RulesWindow},
-    {"About", ShowAbout, AboutWindow},
+    {"Help", ShowRules, RulesWindow, false},
+    {"About", ShowAbout, AboutWindow, true},
 };
 
 // Where the windows belong on the two screens the tests run on. The offscreen
@@ -149,7 +157,7 @@ TEST_F(SideWindowsTest, AskingAgainBringsTheOpenWindowToTheFront) {
     SCOPED_TRACE(kind.name);
     QWidget* first = Shown(kind);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->parentWidget(), mainWindow_);
+    EXPECT_EQ(first->parentWidget(), kind.ownedByMainWindow ? mainWindow_ : nullptr);
 
     // The game stays usable underneath: nothing modal.
     mainWindow_->activateWindow();
@@ -169,7 +177,7 @@ TEST_F(SideWindowsTest, RulesWindowTakesHalfTheScreenCentred) {
   EXPECT_EQ(rules->frameGeometry(), expected_->rulesOuter);
   EXPECT_EQ(rules->windowTitle(), "Gravlet Rules");
   EXPECT_EQ(rules->windowIcon().cacheKey(), icon_.cacheKey());
-  ExpectFixedToolWindowWithCloseBoxOnly(rules);
+  ExpectFixedWindowWithCloseBoxOnly(rules, Qt::Window);
 
   auto* text = Child<QPlainTextEdit>(rules, "HelpText");
   auto* close = Child<QPushButton>(rules, "cmdClose");
@@ -194,8 +202,7 @@ TEST_F(SideWindowsTest, RulesWindowTakesHalfTheScreenCentred) {
   EXPECT_EQ(text->verticalScrollBar()->value(), 0);
 }
 
-// Without a main window to borrow a frame from, the window is placed first
-// as if it had none and again once it has one.
+// Without a main window the windows still find their frame and stand centred.
 TEST_F(SideWindowsTest, PlacedByTheFrameItGets) {
   QWidget* rules = Shown(kKinds[0], false);
   QWidget* about = Shown(kKinds[1], false);
@@ -283,7 +290,7 @@ TEST_F(SideWindowsTest, AboutWindowCentredWithItsCaptions) {
   QWidget* about = Shown(kKinds[1]);
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(about->frameGeometry(), expected_->aboutOuter);
-  ExpectFixedToolWindowWithCloseBoxOnly(about);
+  ExpectFixedWindowWithCloseBoxOnly(about, Qt::Tool);
   // Blank, but not empty: Qt would show the application's name instead.
   EXPECT_FALSE(about->windowTitle().isEmpty());
   EXPECT_TRUE(about->windowTitle().trimmed().isEmpty());
@@ -388,6 +395,79 @@ TEST_F(SideWindowsTest, ClosingForTheMainWindowClosesAboutThenRules) {
     EXPECT_TRUE(about.isNull() && rules.isNull());
     EXPECT_EQ(AboutWindow(), nullptr);
     EXPECT_EQ(RulesWindow(), nullptr);
+  }
+}
+
+// How far apart two colours are for the eye: the ratio of their relative
+// luminances, from 1 (the same) to 21 (black on white).
+double Contrast(QRgb a, QRgb b) {
+  const auto luminance = [](QRgb c) {
+    const auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of the text drawn in `area` of `image`: its most common colour
+// is the background, the colour farthest from it the core of the glyphs.
+double TextContrast(const QImage& image, QRect area) {
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+  }
+  if (counts.empty()) return 1;
+  const QRgb background =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      })->first;
+  double best = 1;
+  for (const auto& [colour, count] : counts) best = std::max(best, Contrast(colour, background));
+  return best;
+}
+
+// Under a dark desktop theme every caption, text box and button of the side
+// windows stays readable, as drawn: About's transparent captions are black,
+// so the windows keep the light colours they were made for.
+TEST_F(SideWindowsTest, EveryTextReadableUnderADarkTheme) {
+  struct RestoredAfterwards {
+    QPalette palette = QApplication::palette();
+    ~RestoredAfterwards() { QApplication::setPalette(palette); }
+  } light;
+  QPalette dark = light.palette;
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    dark.setColor(group, QPalette::Window, QColor(35, 38, 41));
+    dark.setColor(group, QPalette::WindowText, QColor(239, 240, 241));
+    dark.setColor(group, QPalette::Base, QColor(27, 30, 32));
+    dark.setColor(group, QPalette::Text, QColor(239, 240, 241));
+    dark.setColor(group, QPalette::Button, QColor(49, 54, 59));
+    dark.setColor(group, QPalette::ButtonText, QColor(239, 240, 241));
+  }
+  QApplication::setPalette(dark);
+  for (const SideWindowKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    QWidget* window = Shown(kind);
+    ASSERT_NE(window, nullptr);
+    const QImage image = window->grab().toImage();
+    int texts = 0;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+      QRect area;
+      if (qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child)) {
+        area = child->geometry();
+      } else if (auto* box = qobject_cast<QPlainTextEdit*>(child)) {
+        area = QRect(box->viewport()->mapTo(window, QPoint(0, 0)), box->viewport()->size());
+      } else {
+        continue;
+      }
+      ++texts;
+      EXPECT_GE(TextContrast(image, area), 4.5) << child->objectName().toStdString();
+    }
+    EXPECT_GE(texts, 2);
+    window->close();
+    Flush();
   }
 }
 

@@ -94,5 +94,33 @@ TEST_F(SideWindowsOnX11, RulesWindowIsHalfTheScreenWithItsOwnTitle) {
   EXPECT_EQ(rules->frameGeometry(), QRect(200, 150, 400, 300));
 }
 
+// What the window manager reads to decide how to frame and stack a window:
+// the rules window is an ordinary one, neither transient for the game (which
+// would keep it above the game) nor a utility window; About is both.
+TEST_F(SideWindowsOnX11, OnlyAboutIsAToolWindowOfTheGame) {
+  const struct {
+    const char* name;
+    void (*show)(QWidget*, const QIcon&);
+    QWidget* (*current)();
+    const char* windowType;
+    bool transient;
+  } cases[] = {
+      {"rules", ShowRules, RulesWindow, "_NET_WM_WINDOW_TYPE_NORMAL", false},
+      {"About", ShowAbout, AboutWindow, "_NET_WM_WINDOW_TYPE_UTILITY", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show(&mainWindow_, icon_);
+    QWidget* window = c.current();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString id = QString::number(window->winId());
+    const QString type = gravlet::Run("XPROP", {"-id", id, "_NET_WM_WINDOW_TYPE"});
+    EXPECT_TRUE(type.contains(QStringLiteral("= ") + c.windowType)) << type.toStdString();
+    const QString transient = gravlet::Run("XPROP", {"-id", id, "WM_TRANSIENT_FOR"});
+    EXPECT_EQ(transient.contains("window id"), c.transient) << transient.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace gravlet

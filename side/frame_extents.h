@@ -1,0 +1,23 @@
+// The frame a window manager puts round a top-level window, known before the
+// window is mapped, so that the window can be placed by its outer size once
+// and never moved after it appears.
+#pragma once
+
+#include <QMargins>
+
+class QWidget;
+
+namespace gravlet {
+
+// The frame `window` will get. Creates the native window if needed, so set
+// the window's flags and size constraints first: the frame depends on them.
+// On X11 it asks the window manager (_NET_REQUEST_FRAME_EXTENTS) and waits a
+// moment for the answer; without a window manager, or one that does not
+// answer, it is the frame the platform knows so far (zero on X11).
+QMargins ExpectedFrame(QWidget& window);
+
+// The frame round a window that is shown; zero until the window manager has
+// framed it.
+QMargins CurrentFrame(const QWidget& window);
+
+}  // namespace gravlet

@@ -1,0 +1,24 @@
+// What every window of the game shares in how it looks: its font, its texts
+// as Qt strings, and the light colours its fixed black texts were drawn for.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <string_view>
+
+class QWidget;
+
+namespace gravlet {
+
+// Arial bold by pixel size, so that the layout does not move with the dpi.
+QFont BoldArial(int pixelSize);
+
+// The program's texts are ASCII; this keeps the conversion in one place.
+QString ToQString(std::string_view text);
+
+// Gives `window` and everything in it the style's own light colours, whatever
+// the desktop's theme: the side windows draw black text on the window's
+// background, which a dark theme would make unreadable.
+void KeepLightColours(QWidget& window);
+
+}  // namespace gravlet
