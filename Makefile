@@ -4,7 +4,7 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # What building and running the game and the lab needs.
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libcli11-dev \
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libcli11-dev \
                   fonts-liberation2
 # What the tests and benchmarks add: test libraries; an X server, a window
 # manager, input and screenshots for the real-window tests (xserver-run uses

@@ -107,10 +107,8 @@ await 541 331 FFFFFF "raised DONE"
 
 # Help > Examples > Diversion by its mnemonics: blue path lines, matching
 # probe tiles at positions 30 and 13, Gravlets openly shown, DONE gone.
-xdotool key alt+h
-sleep 0.3
-xdotool key e
-sleep 0.3
+open_menu alt+h
+open_menu e
 xdotool key v
 await 60 92 0000FF "Diversion's path along row 1"
 expect 128 150 0000FF "Diversion's path down column 2"
@@ -125,8 +123,7 @@ expect 541 331 C0C0C0 "DONE hidden"
 cp "$shot" "$work/diversion.png"
 
 # Game > Exit by its mnemonics ends the program at once.
-xdotool key alt+g
-sleep 0.3
+open_menu alt+g
 xdotool key e
 deadline=$((SECONDS + 5))
 while kill -0 "$pid" 2>/dev/null; do

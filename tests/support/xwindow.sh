@@ -24,3 +24,19 @@ start_game() {
     wid=$(xdotool search --onlyvisible --name '^Gravlet$' 2>/dev/null | head -1 || true)
   done
 }
+
+# The game's windows on the screen now, menus included (Qt marks each of its
+# windows with the process id).
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+
+# Presses a key that opens a menu, or a submenu of an open one, and waits
+# until it is on the screen, so the next key reaches it.
+open_menu() {  # key
+  local before deadline=$((SECONDS + 5))
+  before=$(visible_windows)
+  xdotool key "$1"
+  until (($(visible_windows) > before)); do
+    ((SECONDS < deadline)) || fail "no menu opened after $1"
+    sleep 0.02
+  done
+}
