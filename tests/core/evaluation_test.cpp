@@ -98,9 +98,11 @@ struct ScoreCase {
 };
 
 TEST(FinishGame, PenaltyPerMissedGravletWithTheFloorAt25) {
+  // The penalty is 1000 / NumGravlets with the fraction dropped: 333, 250, 200.
   const std::vector<ScoreCase> cases = {
-      {5, 750, 1, 550}, {3, 1000, 0, 1000}, {4, 275, 1, 25},   {3, 350, 1, 0},
-      {5, 300, 2, 0},   {3, 1000, 3, 0},    {4, 1000, 2, 500}, {5, 1000, 5, 0},
+      {5, 750, 1, 550}, {3, 1000, 0, 1000}, {4, 275, 1, 25},   {3, 350, 1, 0},    {5, 300, 2, 0},
+      {3, 1000, 3, 0},  {4, 1000, 2, 500},  {5, 1000, 5, 0},   {3, 1000, 1, 667}, {3, 1000, 2, 334},
+      {3, 358, 1, 25},  {4, 274, 1, 0},     {4, 1000, 3, 250}, {5, 1000, 4, 200}, {5, 225, 1, 25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
