@@ -59,15 +59,6 @@ std::vector<Layout> SampleLayouts(int every) {
   return sample;
 }
 
-Board BoardOf(Layout layout) {
-  Board board = gravlet::testing::BoardWithGravlets({});
-  board.NumGravlets = 5;
-  for (int s = 0; s < 64; ++s) {
-    if (layout >> s & 1) board.Grid(s / 8, s % 8) = 1;
-  }
-  return board;
-}
-
 void BM_Stats(benchmark::State& state) {
   const int gravlets = static_cast<int>(state.range(0));
   const double start = ProcessSeconds();
@@ -88,13 +79,11 @@ void BM_StraightforwardPerLayout(benchmark::State& state) {
   static const std::vector<Layout> sample = SampleLayouts(400);  // 19062 layouts
   for (auto _ : state) {
     for (Layout layout : sample) {
-      const Board fresh = BoardOf(layout);
-      std::array<int, 32> signature;
-      for (int p = 0; p < 32; ++p) {
+      const Board fresh = gravlet::testing::BoardWithLayout(layout);
+      Signature signature;
+      for (int p = 0; p < PositionCount; ++p) {
         Board board = fresh;
-        const std::optional<ProbeOutcome> outcome = LaunchProbe(board, p);
-        signature[p] = *outcome == ProbeOutcome::ExitElsewhere ? board.ExitPos
-                                                               : 32 + static_cast<int>(*outcome);
+        signature[p] = OutcomeOf(*LaunchProbe(board, p));
       }
       benchmark::DoNotOptimize(signature);
     }

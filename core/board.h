@@ -10,6 +10,8 @@ namespace gravlet {
 inline constexpr int FieldSize = 8;  // the field is 8 x 8 sectors
 inline constexpr int SectorCount = 64;
 inline constexpr int PositionCount = 32;  // launch positions round the field
+inline constexpr int MinGravlets = 3;     // the numbers of Gravlets a game may hide
+inline constexpr int MaxGravlets = 5;
 inline constexpr int ProbeTileCount = 14;
 
 // Which template picture a sector, launch button or the DONE button shows.

@@ -45,7 +45,7 @@ FinishOutcome FinishGame(Board& board) {
   board.ScoreTitle = text::FinalScore;
   board.ReportTitle = text::FinalReport;
   board.ReportText = text::FinalMissionReport(correct, board.NumGravlets, board.ProbesUsed);
-  return {FinishOutcome::Finished, {}};
+  return {FinishOutcome::Finished, {}, correct};
 }
 
 }  // namespace gravlet

@@ -69,7 +69,7 @@ ProbeOutcome Trace(Board& board, std::vector<ColRow>* path) {
 
 }  // namespace
 
-std::optional<ProbeOutcome> LaunchProbe(Board& board, int position, std::vector<ColRow>* path) {
+std::optional<ProbeResult> LaunchProbe(Board& board, int position, std::vector<ColRow>* path) {
   board.EntryPos = static_cast<int16_t>(position);
   if (board.BorderUsed[position] != 0) return std::nullopt;
 
@@ -97,7 +97,8 @@ std::optional<ProbeOutcome> LaunchProbe(Board& board, int position, std::vector<
       case ProbeOutcome::ExitElsewhere: board.ReportText = text::ExitElsewhereReport(); break;
     }
   }
-  return outcome;
+  if (outcome != ProbeOutcome::ExitElsewhere) return ProbeResult{outcome};
+  return ProbeResult{outcome, board.ExitPos};
 }
 
 }  // namespace gravlet

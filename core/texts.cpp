@@ -1,5 +1,7 @@
 #include "core/texts.h"
 
+#include "core/board.h"
+
 namespace gravlet {
 
 std::string StrNum(long number) {
@@ -56,7 +58,7 @@ std::string WrongCountMessage(int markCount, int numGravlets) {
 
 std::string FinalMissionReport(int correctMarkers, int numGravlets, int probesUsed) {
   const int missionPercent = correctMarkers * 100 / numGravlets;
-  const int probePercent = probesUsed * 100 / 32;
+  const int probePercent = probesUsed * 100 / PositionCount;
   std::string_view status = "Total Mission Failure!";
   if (missionPercent == 100) {
     status = "Mission Accomplished!";

@@ -58,10 +58,7 @@ std::string MissExample();
 std::string HiddenExample();
 std::string SampleRunExample();
 
-// The About window.
-inline constexpr int VersionMajor = 1;
-inline constexpr int VersionMinor = 0;
-inline constexpr int VersionRevision = 0;
+// The About window; the version itself is in core/version.h.
 std::string VersionCaption(int major, int minor, int revision);
 inline constexpr std::string_view ReleaseDate = "9 / 16 / 1996";
 inline constexpr std::string_view AuthorPrefix = "By : ";

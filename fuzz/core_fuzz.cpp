@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "fuzz/board_rules.h"
+#include "support/board_rules.h"
 
 namespace gravlet {
 namespace {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0: {
         InputRandom layout(next, end, static_cast<uint64_t>(arg));
         ResetPictures(board);  // as the board painting does before every game
-        NewGame(board, 3 + arg % 3, layout);
+        NewGame(board, MinGravlets + arg % (MaxGravlets - MinGravlets + 1), layout);
         finished = false;
         break;
       }

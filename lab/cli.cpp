@@ -6,6 +6,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "lab/observations.h"
 #include "lab/report.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int Done = 0, NothingFits = 1, BadInput = 2;
 constexpr const char* Program = "gravlet-lab";
 constexpr const char* NoLayoutFits = "no layout fits these observations";
+const std::string GravletsHelp =
+    "Number of Gravlets, " + std::to_string(MinGravlets) + " to " + std::to_string(MaxGravlets);
 
 struct Options {
   int gravlets = 5;
@@ -74,17 +77,17 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
       "solve",
       "Every layout that fits the observations (FILE or standard input, one a line: "
       "'3 hit', '26 back', '30 exit 13'), the sector shares and the next probes.");
-  solve->add_option("-n,--gravlets", options.gravlets, "Number of Gravlets, 3 to 5")
+  solve->add_option("-n,--gravlets", options.gravlets, GravletsHelp)
       ->required()
-      ->check(CLI::Range(3, 5));
+      ->check(CLI::Range(MinGravlets, MaxGravlets));
   solve->add_option("file", options.file, "Observations; standard input when left out or '-'");
   solve->add_flag("--json", options.json, "One JSON object; shares as fractions 0..1");
 
   CLI::App* stats = app.add_subcommand(
       "stats", "How well 32 probes on a fresh board tell all C(64, N) layouts apart.");
-  stats->add_option("-n,--gravlets", options.gravlets, "Number of Gravlets, 3 to 5")
+  stats->add_option("-n,--gravlets", options.gravlets, GravletsHelp)
       ->required()
-      ->check(CLI::Range(3, 5));
+      ->check(CLI::Range(MinGravlets, MaxGravlets));
   stats->add_flag("--json", options.json, "One JSON object");
 
   CLI::App* play = app.add_subcommand(
@@ -96,8 +99,8 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
       "-s,--seed", options.seed, "Seed of the random source; the same seed plays the same games");
   play->add_option("--strategy", options.strategy, "greedy (most informative probe) or random")
       ->check(CLI::IsMember({"greedy", "random"}));
-  play->add_option("-n,--gravlets", options.gravlets, "Number of Gravlets, 3 to 5 (default 5)")
-      ->check(CLI::Range(3, 5));
+  play->add_option("-n,--gravlets", options.gravlets, GravletsHelp + " (default 5)")
+      ->check(CLI::Range(MinGravlets, MaxGravlets));
   play->add_flag("--json", options.json, "One JSON object");
 
   try {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/board.h"
+#include "core/game.h"
 
 namespace gravlet::lab {
 
@@ -39,6 +40,16 @@ inline constexpr Outcome OutcomeBack = PositionCount + 1;
 inline constexpr int OutcomeCount = PositionCount + 2;
 
 constexpr bool IsExit(Outcome outcome) { return outcome < PositionCount; }
+
+// What the game's LaunchProbe reported, as an outcome.
+constexpr Outcome OutcomeOf(const ProbeResult& result) {
+  switch (result.outcome) {
+    case ProbeOutcome::Hit: return OutcomeHit;
+    case ProbeOutcome::Reflection: return OutcomeBack;
+    case ProbeOutcome::ExitElsewhere: break;
+  }
+  return static_cast<Outcome>(result.exitPosition);
+}
 
 // Exchanges the bit groups selected by `mask` with those `delta` places higher.
 constexpr Layout DeltaSwap(Layout x, Layout mask, int delta) {

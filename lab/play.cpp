@@ -7,15 +7,6 @@
 namespace gravlet::lab {
 namespace {
 
-Outcome ToOutcome(ProbeOutcome outcome, const Board& board) {
-  switch (outcome) {
-    case ProbeOutcome::Hit: return OutcomeHit;
-    case ProbeOutcome::Reflection: return OutcomeBack;
-    case ProbeOutcome::ExitElsewhere: break;
-  }
-  return static_cast<Outcome>(board.ExitPos);
-}
-
 // The next position to launch, or -1 to stop probing.
 int ChooseProbe(const Analysis& analysis, Strategy strategy, RandomSource& random) {
   if (analysis.layouts <= 1) return -1;
@@ -39,17 +30,17 @@ GameResult PlayGame(int gravlets, const Analysis& prior, Strategy strategy, Rand
   Deduction deduction(gravlets);
   Analysis analysis = prior;
   for (int p; (p = ChooseProbe(analysis, strategy, random)) >= 0;) {
-    const std::optional<ProbeOutcome> outcome = LaunchProbe(board, p);
-    if (!outcome) break;  // cannot happen: the engine's used positions are the core's
-    deduction.Observe({p, ToOutcome(*outcome, board)});
+    const std::optional<ProbeResult> result = LaunchProbe(board, p);
+    if (!result) break;  // cannot happen: the engine's used positions are the core's
+    deduction.Observe({p, OutcomeOf(*result)});
     analysis = deduction.Analyze(threads);
   }
   for (int sector : LikeliestSectors(analysis, gravlets)) ToggleSector(board, sector);
-  FinishGame(board);
+  const FinishOutcome finish = FinishGame(board);
 
   GameResult result;
   result.score = board.Score;
-  result.accomplished = board.ReportText.find("Mission Accomplished!") != std::string::npos;
+  result.accomplished = finish.kind == FinishOutcome::Finished && finish.correctMarkers == gravlets;
   result.probesUsed = board.ProbesUsed;
   result.layoutsLeft = analysis.layouts;
   return result;

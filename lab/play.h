@@ -17,7 +17,7 @@ enum class Strategy {
 
 struct GameResult {
   int score = 0;                  // the core's final score
-  bool accomplished = false;      // the report said "Mission Accomplished!"
+  bool accomplished = false;      // every marker was on a Gravlet
   int probesUsed = 0;             // the core's count of used positions
   std::uint64_t layoutsLeft = 0;  // layouts still fitting when the markers went down
 };

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 
 #include "core/texts.h"
+#include "core/version.h"
 #include "side/side_text.h"
 
 namespace gravlet {
@@ -86,8 +87,8 @@ About::About(QWidget* mainWindow, const QIcon& icon)
 
   // Filled in at every load, in this order.
   ShowCaption(lblTitle, ToQString(text::ProgramTitle));
-  ShowCaption(lblVer, QString::fromStdString(text::VersionCaption(
-                          text::VersionMajor, text::VersionMinor, text::VersionRevision)));
+  ShowCaption(lblVer, QString::fromStdString(
+                          text::VersionCaption(VersionMajor, VersionMinor, VersionRevision)));
   ShowCaption(lblDate, ToQString(text::ReleaseDate));
   ShowCaption(lblAuthor, ToQString(text::AuthorPrefix) + ToQString(text::AuthorName));
   text1_->clear();

@@ -23,11 +23,18 @@ struct StarLayer {
   std::span<const Offset> shape;
 };
 
-// Painted in this order, so later layers cover earlier ones: 410 stars.
+// Painted in this order, so later layers cover earlier ones.
 constexpr StarLayer StarLayers[] = {
     {200, colour::White, Dot},  {100, colour::PaleBlue, Dot},  {25, colour::Pink, Dot},
     {50, colour::White, Cross}, {25, colour::PaleBlue, Cross}, {10, colour::White, BrightStar},
 };
+static_assert(
+    [] {
+      int stars = 0;
+      for (const StarLayer& layer : StarLayers) stars += layer.count;
+      return stars;
+    }() == StarCount,
+    "the layers hold every star");
 
 // A whole number from 43 to 317, so that even a bright star's arms stay on
 // the grid.

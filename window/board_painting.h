@@ -8,7 +8,12 @@
 
 namespace gravlet {
 
-// Paints everything afresh with a new star field (820 numbers from `random`)
+// Every painting scatters this many stars, each at a point that takes two
+// numbers from the random source, x first.
+inline constexpr int StarCount = 410;
+inline constexpr int StarNumbers = 2 * StarCount;
+
+// Paints everything afresh with a new star field (StarNumbers from `random`)
 // and resets every sector and launch button picture in `board`. The rest of
 // the board is left alone: the caller starts a game or lays out an example.
 void DrawBoard(Canvas& canvas, Board& board, RandomSource& random);

@@ -108,13 +108,13 @@ void Radar::BuildMenus() {
   QMenu* settings = addMenu(bar, "mnuSettings", "&Settings");
   // SetGravletCount keeps exactly one entry checked; an action group would
   // draw radio dots instead of check marks.
-  for (int n = 3; n <= 5; ++n) {
+  for (int n = MinGravlets; n <= MaxGravlets; ++n) {
     QAction* entry = settings->addAction(QStringLiteral("&%1 Gravlets").arg(n));
     entry->setObjectName(QStringLiteral("mnu%1").arg(n));
     entry->setCheckable(true);
     entry->setChecked(n == gravletCount_);
     connect(entry, &QAction::triggered, this, [this, n] { SetGravletCount(n); });
-    gravletEntries_[n - 3] = entry;
+    gravletEntries_[n - MinGravlets] = entry;
   }
 
   QMenu* help = addMenu(bar, "mnuHelp", "&Help");
@@ -276,7 +276,9 @@ void Radar::StartNewGame() {
 }
 
 void Radar::SetGravletCount(int n) {
-  for (int i = 0; i < 3; ++i) gravletEntries_[i]->setChecked(i + 3 == n);
+  for (int i = 0; i < std::ssize(gravletEntries_); ++i) {
+    gravletEntries_[i]->setChecked(i + MinGravlets == n);
+  }
   gravletCount_ = n;
   lblNumGravlets_->setText(QString::number(n));
   StartNewGame();

@@ -102,7 +102,7 @@ class Radar final : public QMainWindow {
   QLabel* lblReport_ = nullptr;
   QLabel* lblDone_ = nullptr;
   QLabel* lblNumGravlets_ = nullptr;
-  std::array<QAction*, 3> gravletEntries_{};  // mnu3, mnu4, mnu5
+  std::array<QAction*, MaxGravlets - MinGravlets + 1> gravletEntries_{};  // mnu3, mnu4, mnu5
 };
 
 // Where BorderPic(p) stands: beside the entry cell of launch position p.

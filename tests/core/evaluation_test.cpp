@@ -116,8 +116,10 @@ TEST(FinishGame, PenaltyPerMissedGravletWithTheFloorAt25) {
       ToggleSector(board, g < c.gravlets - c.missed ? g : 56 + g);
     board.Score = c.scoreBefore;
 
-    ASSERT_EQ(FinishGame(board).kind, FinishOutcome::Finished);
+    const FinishOutcome outcome = FinishGame(board);
+    ASSERT_EQ(outcome.kind, FinishOutcome::Finished);
 
+    EXPECT_EQ(outcome.correctMarkers, c.gravlets - c.missed);
     EXPECT_EQ(board.Score, c.finalScore);
     for (int g = 0; g < c.gravlets; ++g) {
       const bool hit = g < c.gravlets - c.missed;

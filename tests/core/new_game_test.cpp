@@ -67,7 +67,7 @@ TEST(NewGame, HidesExactlyCountGravletsAnywhereOnTheField) {
   ClockRandom random(7);
   std::set<std::pair<int, int>> everUsed;
   Board board;
-  for (int count = 3; count <= 5; ++count) {
+  for (int count = MinGravlets; count <= MaxGravlets; ++count) {
     for (int game = 0; game < 300; ++game) {
       NewGame(board, count, random);
       const auto cells = OccupiedCells(board);

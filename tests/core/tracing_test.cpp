@@ -10,6 +10,25 @@ namespace gravlet {
 namespace {
 
 using testing::BoardWithGravlets;
+using testing::Rows;
+using testing::SectorsIn;
+
+// The worked layouts with more than one Gravlet.
+const Rows LeftEdgePair = {
+    "........", "........", "........", "X.......", "X.......", "........", "........", "........",
+};
+const Rows TurnPair = {
+    "........", "..X.....", "......X.", "........", "........", "........", "........", "........",
+};
+const Rows Detour = {
+    "...X...X", "........", "........", "........", "........", "........", ".X...X..", "........",
+};
+const Rows DetourSentBack = {
+    "...X...X", "........", "........", "........", "........", "........", ".X...X.X", "........",
+};
+const Rows ColumnOfThree = {
+    "........", "..X.....", "..X.....", "..X.....", "........", "........", "........", "........",
+};
 
 struct TraceCase {
   const char* name;
@@ -26,13 +45,12 @@ class Tracing : public ::testing::TestWithParam<TraceCase> {};
 
 TEST_P(Tracing, GivesTheOutcomeAndMarksTheButtons) {
   const TraceCase& c = GetParam();
-  Board board = BoardWithGravlets({});
-  for (int sector : c.gravlets) {
-    const auto [col, row] = SectorToColRow(sector);
-    board.Grid(row, col) = 1;
-  }
+  Board board = BoardWithGravlets(c.gravlets);
 
-  ASSERT_EQ(LaunchProbe(board, c.position), c.outcome);
+  const std::optional<ProbeResult> result = LaunchProbe(board, c.position);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->outcome, c.outcome);
+  EXPECT_EQ(result->exitPosition, c.exit);
 
   switch (c.outcome) {
     case ProbeOutcome::Hit:
@@ -44,7 +62,6 @@ TEST_P(Tracing, GivesTheOutcomeAndMarksTheButtons) {
       EXPECT_EQ(board.Score, 975);
       break;
     case ProbeOutcome::ExitElsewhere:
-      EXPECT_EQ(board.ExitPos, c.exit);
       EXPECT_EQ(board.ButtonShows[c.position], ImageProbe(0));
       EXPECT_EQ(board.ButtonShows[c.exit], ImageProbe(0));
       EXPECT_NE(board.BorderUsed[c.exit], 0);
@@ -71,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"EmptyLeft24", {}, 24, ProbeOutcome::ExitElsewhere, 15},
         TraceCase{"EmptyLeft31", {}, 31, ProbeOutcome::ExitElsewhere, 8},
         // A Gravlet in the entry cell beats one beside it.
-        TraceCase{"EntryBeatsEdge27", {24, 32}, 27, ProbeOutcome::Hit},
-        TraceCase{"EntryBeatsEdge28", {24, 32}, 28, ProbeOutcome::Hit},
-        TraceCase{"EdgeReflection26", {24, 32}, 26, ProbeOutcome::Reflection},
-        TraceCase{"EdgeReflection29", {24, 32}, 29, ProbeOutcome::Reflection},
+        TraceCase{"EntryBeatsEdge27", SectorsIn(LeftEdgePair), 27, ProbeOutcome::Hit},
+        TraceCase{"EntryBeatsEdge28", SectorsIn(LeftEdgePair), 28, ProbeOutcome::Hit},
+        TraceCase{"EdgeReflection26", SectorsIn(LeftEdgePair), 26, ProbeOutcome::Reflection},
+        TraceCase{"EdgeReflection29", SectorsIn(LeftEdgePair), 29, ProbeOutcome::Reflection},
         TraceCase{"CornerTop7", {7}, 7, ProbeOutcome::Hit},
         TraceCase{"CornerRight8", {7}, 8, ProbeOutcome::Hit},
         TraceCase{"CornerBeside6", {7}, 6, ProbeOutcome::Reflection},
@@ -83,23 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"StraightRight11", {27}, 11, ProbeOutcome::Hit},
         TraceCase{"StraightBottom20", {27}, 20, ProbeOutcome::Hit},
         TraceCase{"StraightLeft28", {27}, 28, ProbeOutcome::Hit},
-        TraceCase{"TurnThenCapture", {10, 22}, 20, ProbeOutcome::Hit},
+        TraceCase{"TurnThenCapture", SectorsIn(TurnPair), 20, ProbeOutcome::Hit},
         TraceCase{"TurnAtCorner23", {49}, 23, ProbeOutcome::ExitElsewhere, 24},
         TraceCase{"TurnAtCorner24", {49}, 24, ProbeOutcome::ExitElsewhere, 23},
-        TraceCase{"LongDetour30", {3, 7, 49, 53}, 30, ProbeOutcome::ExitElsewhere, 13},
-        TraceCase{"LongDetour13", {3, 7, 49, 53}, 13, ProbeOutcome::ExitElsewhere, 30},
-        TraceCase{"SentBackAfterDetour", {3, 7, 49, 53, 55}, 30, ProbeOutcome::Reflection},
-        TraceCase{"SentBackAtEntry", {3, 7, 49, 53, 55}, 17, ProbeOutcome::Reflection},
+        TraceCase{"LongDetour30", SectorsIn(Detour), 30, ProbeOutcome::ExitElsewhere, 13},
+        TraceCase{"LongDetour13", SectorsIn(Detour), 13, ProbeOutcome::ExitElsewhere, 30},
+        TraceCase{"SentBackAfterDetour", SectorsIn(DetourSentBack), 30, ProbeOutcome::Reflection},
+        TraceCase{"SentBackAtEntry", SectorsIn(DetourSentBack), 17, ProbeOutcome::Reflection},
         // Straight ahead pulls harder than two diagonally ahead.
-        TraceCase{"AheadBeatsBothSides", {10, 18, 26}, 10, ProbeOutcome::Hit}),
+        TraceCase{"AheadBeatsBothSides", SectorsIn(ColumnOfThree), 10, ProbeOutcome::Hit}),
     [](const ::testing::TestParamInfo<TraceCase>& info) { return info.param.name; });
 
 // The turn-then-capture probe really turns where the worked case says: it
 // climbs column 3, turns right in row 2 and is stopped just short of (2, 6).
 TEST(TracingPath, TurnedProbeEndsBesideTheCapturingGravlet) {
-  Board board = BoardWithGravlets({10, 22});
+  Board board = BoardWithGravlets(SectorsIn(TurnPair));
   std::vector<ColRow> path;
-  ASSERT_EQ(LaunchProbe(board, 20, &path), ProbeOutcome::Hit);
+  ASSERT_EQ(LaunchProbe(board, 20, &path), ProbeResult{ProbeOutcome::Hit});
   EXPECT_EQ(path,
             (std::vector<ColRow>{{3, 7}, {3, 6}, {3, 5}, {3, 4}, {3, 3}, {3, 2}, {4, 2}, {5, 2}}));
   EXPECT_EQ(board.ProbeCol, 5);
@@ -110,18 +127,19 @@ TEST(TracingPath, TurnedProbeEndsBesideTheCapturingGravlet) {
 
 TEST(TracingReversibility, EveryExitLeadsBackToItsEntry) {
   ClockRandom random(20261213);
-  for (int count = 3; count <= 5; ++count) {
+  for (int count = MinGravlets; count <= MaxGravlets; ++count) {
     for (int layout = 0; layout < 400; ++layout) {
       Board fresh;
       NewGame(fresh, count, random);
       for (int p = 0; p < PositionCount; ++p) {
         Board there = fresh;
-        if (LaunchProbe(there, p) != ProbeOutcome::ExitElsewhere) continue;
-        const int q = there.ExitPos;
+        const std::optional<ProbeResult> result = LaunchProbe(there, p);
+        if (result->outcome != ProbeOutcome::ExitElsewhere) continue;
+        const int q = result->exitPosition;
         ASSERT_NE(q, p);
         Board back = fresh;
-        ASSERT_EQ(LaunchProbe(back, q), ProbeOutcome::ExitElsewhere) << p << " -> " << q;
-        ASSERT_EQ(back.ExitPos, p) << "from " << q;
+        ASSERT_EQ(LaunchProbe(back, q), (ProbeResult{ProbeOutcome::ExitElsewhere, p}))
+            << p << " -> " << q;
       }
     }
   }
@@ -141,8 +159,8 @@ void ExpectSameState(const Board& a, const Board& b) {
 
 TEST(LaunchProbe, UsedEntryOrExitIsRefusedAndChangesNothing) {
   Board board = BoardWithGravlets({27});
-  ASSERT_EQ(LaunchProbe(board, 0), ProbeOutcome::ExitElsewhere);  // leaves at 23
-  ASSERT_EQ(LaunchProbe(board, 3), ProbeOutcome::Hit);
+  ASSERT_EQ(LaunchProbe(board, 0), (ProbeResult{ProbeOutcome::ExitElsewhere, 23}));
+  ASSERT_EQ(LaunchProbe(board, 3), ProbeResult{ProbeOutcome::Hit});
   const Board before = board;
   for (int used : {0, 23, 3}) {
     EXPECT_EQ(LaunchProbe(board, used), std::nullopt) << used;
@@ -155,7 +173,7 @@ TEST(LaunchProbe, UsedEntryOrExitIsRefusedAndChangesNothing) {
 }
 
 TEST(LaunchProbe, ReportTextFollowsTheOutcome) {
-  Board board = BoardWithGravlets({24, 32});
+  Board board = BoardWithGravlets(SectorsIn(LeftEdgePair));
   LaunchProbe(board, 29);
   EXPECT_EQ(board.ReportText, text::ReflectionReport());
   LaunchProbe(board, 7);
@@ -167,7 +185,9 @@ TEST(LaunchProbe, ReportTextFollowsTheOutcome) {
 TEST(LaunchProbe, FifteenthExitPairReusesTheFirstTile) {
   Board board = BoardWithGravlets({});
   // Top positions leave at the bottom, right ones at the left: 16 pairs.
-  for (int p = 0; p < 16; ++p) ASSERT_EQ(LaunchProbe(board, p), ProbeOutcome::ExitElsewhere);
+  for (int p = 0; p < 16; ++p) {
+    ASSERT_EQ(LaunchProbe(board, p)->outcome, ProbeOutcome::ExitElsewhere);
+  }
   EXPECT_EQ(board.ButtonShows[13], ImageProbe(13));
   EXPECT_EQ(board.ButtonShows[26], ImageProbe(13));
   EXPECT_EQ(board.ButtonShows[14], ImageProbe(0));
@@ -187,8 +207,8 @@ TEST(LaunchProbe, LockedBoardMarksButChargesNothingAndKeepsTheTexts) {
   board.Score = 550;
   board.ProbesUsed = 4;
 
-  ASSERT_EQ(LaunchProbe(board, 0), ProbeOutcome::ExitElsewhere);
-  ASSERT_EQ(LaunchProbe(board, 3), ProbeOutcome::Hit);
+  ASSERT_EQ(LaunchProbe(board, 0), (ProbeResult{ProbeOutcome::ExitElsewhere, 23}));
+  ASSERT_EQ(LaunchProbe(board, 3), ProbeResult{ProbeOutcome::Hit});
   EXPECT_EQ(board.ButtonShows[0], ImageProbe(0));
   EXPECT_EQ(board.ButtonShows[23], ImageProbe(0));
   EXPECT_EQ(board.ButtonShows[3], ImageHit);

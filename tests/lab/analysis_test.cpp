@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -8,6 +9,8 @@
 
 namespace gravlet::lab {
 namespace {
+
+using gravlet::testing::SectorsIn;
 
 // Ten probes that flew straight across leave only the 2 x 2 corner at the
 // bottom right for the three Gravlets: sectors 54, 55, 62 and 63.
@@ -23,11 +26,21 @@ std::vector<Observation> With(std::vector<Observation> observations, Observation
 
 TEST(Analysis, CornerCaseListedByHand) {
   // Any three of the four corner sectors: 4 layouts, each sector in 3.
+  const std::vector<int> corner = SectorsIn({
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "......XX",
+      "......XX",
+  });
   const Analysis four = Analyze(3, CornerOnly);
   EXPECT_EQ(four.layouts, 4u);
-  for (int s = 0; s < 64; ++s) {
-    const bool corner = s == 54 || s == 55 || s == 62 || s == 63;
-    EXPECT_EQ(four.sectors[s], corner ? 3u : 0u) << s;
+  for (int s = 0; s < SectorCount; ++s) {
+    const bool inCorner = std::find(corner.begin(), corner.end(), s) != corner.end();
+    EXPECT_EQ(four.sectors[s], inCorner ? 3u : 0u) << s;
   }
   // Down column 7 the probe meets 55 head on, or without 55 turns away from
   // 54 and leaves on the right at 13.
@@ -54,7 +67,17 @@ TEST(Analysis, CornerCaseListedByHand) {
   // Leaving at 13 leaves only {54, 62, 63}; no probe can tell more.
   const Analysis one = Analyze(3, With(CornerOnly, {7, 13}));
   EXPECT_EQ(one.layouts, 1u);
-  EXPECT_EQ(LikeliestSectors(one, 3), (std::vector<int>{54, 62, 63}));
+  const std::vector<int> left = SectorsIn({
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "......X.",
+      "......XX",
+  });
+  EXPECT_EQ(LikeliestSectors(one, 3), left);
   for (const ProbeChoice& choice : RankProbes(one)) EXPECT_EQ(choice.bits, 0.0) << choice.position;
 
   EXPECT_EQ(Analyze(3, With(CornerOnly, {7, OutcomeBack})).layouts, 0u);

@@ -11,31 +11,15 @@
 
 namespace gravlet::lab::testing {
 
-inline Board BoardOf(Layout layout) {
-  Board board = gravlet::testing::BoardWithGravlets({});
-  for (int s = 0; s < 64; ++s) {
-    if (layout >> s & 1) {
-      const auto [col, row] = SectorToColRow(s);
-      board.Grid(row, col) = 1;
-    }
-  }
-  return board;
-}
-
 inline Outcome CoreOutcome(const Board& fresh, int position) {
   Board board = fresh;
-  switch (*LaunchProbe(board, position)) {
-    case ProbeOutcome::Hit: return OutcomeHit;
-    case ProbeOutcome::Reflection: return OutcomeBack;
-    case ProbeOutcome::ExitElsewhere: break;
-  }
-  return static_cast<Outcome>(board.ExitPos);
+  return OutcomeOf(*LaunchProbe(board, position));
 }
 
 inline Signature CoreSignature(Layout layout) {
-  const Board fresh = BoardOf(layout);
+  const Board fresh = gravlet::testing::BoardWithLayout(layout);
   Signature signature;
-  for (int p = 0; p < 32; ++p) signature[p] = CoreOutcome(fresh, p);
+  for (int p = 0; p < PositionCount; ++p) signature[p] = CoreOutcome(fresh, p);
   return signature;
 }
 
@@ -46,7 +30,7 @@ void ForEachLayout(int gravlets, Visit&& visit, int from = 0, Layout layout = 0)
     visit(layout);
     return;
   }
-  for (int s = from; s <= 64 - gravlets; ++s) {
+  for (int s = from; s <= SectorCount - gravlets; ++s) {
     ForEachLayout(gravlets - 1, visit, s + 1, layout | SectorBit(s));
   }
 }

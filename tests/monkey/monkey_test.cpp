@@ -34,7 +34,7 @@
 
 #include "core/game.h"
 #include "core/texts.h"
-#include "fuzz/board_rules.h"
+#include "support/board_rules.h"
 #include "side/side_windows.h"
 #include "window/display_text.h"
 #include "window/feedback.h"
@@ -678,7 +678,7 @@ class Monkey {
       out << "  DONE shows " << radar_->ButtonDone()->shows() << ", due " << doneShows_ << "\n";
     }
     int checked = 0;
-    for (int n = 3; n <= 5; ++n) {
+    for (int n = MinGravlets; n <= MaxGravlets; ++n) {
       auto* entry = radar_->findChild<QAction*>(QStringLiteral("mnu%1").arg(n));
       if (entry->isChecked()) checked += n == radar_->gravletCount() ? 1 : 10;
     }

@@ -161,7 +161,7 @@ TEST(DrawBoardTest, EachLayerHasItsColourAndShapeWithXDrawnFirst) {
       script.push_back(StarDraw(layer.y));
     }
   }
-  ASSERT_EQ(script.size(), 820u);
+  ASSERT_EQ(script.size(), static_cast<std::size_t>(StarNumbers));
   ScriptedRandom random(script);
   const QImage image = Painted(619, 404, random);
   for (const LayerCase& layer : layers) {

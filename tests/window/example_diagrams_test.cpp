@@ -50,29 +50,26 @@ class FixedExamples : public ::testing::TestWithParam<FixedExample> {};
 // those probes pass through.
 TEST_P(FixedExamples, AgreeWithTheTracer) {
   const ExampleDiagram& diagram = Diagram(GetParam());
-  Board board = testing::BoardWithGravlets({});
-  for (int sector : diagram.gravlets) {
-    const auto [col, row] = SectorToColRow(sector);
-    board.Grid(row, col) = 1;
-  }
+  const Board board = testing::BoardWithGravlets(diagram.gravlets);
 
   std::map<PathColour, Cells> traced;
   for (const auto& [position, marker] : diagram.markers) {
     SCOPED_TRACE(::testing::Message() << "position " << position);
     Board fresh = board;
     std::vector<ColRow> path;
-    const auto outcome = LaunchProbe(fresh, position, &path);
-    ASSERT_TRUE(outcome.has_value());
+    const auto result = LaunchProbe(fresh, position, &path);
+    ASSERT_TRUE(result.has_value());
     if (marker == ImageHit) {
-      EXPECT_EQ(*outcome, ProbeOutcome::Hit);
+      EXPECT_EQ(result->outcome, ProbeOutcome::Hit);
     } else if (marker == ImageReflection) {
-      EXPECT_EQ(*outcome, ProbeOutcome::Reflection);
+      EXPECT_EQ(result->outcome, ProbeOutcome::Reflection);
     } else {
       ASSERT_TRUE(IsProbeTile(marker));
-      ASSERT_EQ(*outcome, ProbeOutcome::ExitElsewhere);
+      ASSERT_EQ(result->outcome, ProbeOutcome::ExitElsewhere);
+      const int exit = result->exitPosition;
       const auto other = std::find_if(diagram.markers.begin(), diagram.markers.end(),
-                                      [&](const auto& m) { return m.first == fresh.ExitPos; });
-      ASSERT_NE(other, diagram.markers.end()) << "exit " << fresh.ExitPos << " is not marked";
+                                      [&](const auto& m) { return m.first == exit; });
+      ASSERT_NE(other, diagram.markers.end()) << "exit " << exit << " is not marked";
       EXPECT_EQ(other->second, marker);
     }
     for (ColRow cell : path) traced[ColourFor(marker)].insert({cell.col, cell.row});
@@ -89,9 +86,7 @@ TEST_P(FixedExamples, AgreeWithTheTracer) {
     }
   }
   // Probes turned back or captured right at the edge have no path to draw.
-  for (auto& [colour, cells] : traced) {
-    if (cells.empty()) traced.erase(colour);
-  }
+  std::erase_if(traced, [](const auto& entry) { return entry.second.empty(); });
   EXPECT_EQ(drawn, traced);
 }
 

@@ -22,6 +22,7 @@
 #include "core/game.h"
 #include "core/texts.h"
 #include "support/scripted_random.h"
+#include "window/board_painting.h"
 #include "window/display_text.h"
 #include "window/image_canvas.h"
 #include "window/radar.h"
@@ -40,7 +41,7 @@ const std::vector<int> Hidden = {3, 20, 42, 47, 60};
 
 // The stars first (all at 125, 125), then the Gravlets' cells.
 std::vector<double> StartUpScript() {
-  std::vector<double> script(820, 0.3);
+  std::vector<double> script(StarNumbers, 0.3);
   for (int sector : Hidden) {
     const auto [col, row] = SectorToColRow(sector);
     for (double r : ScriptedRandom::Cell(col, row)) script.push_back(r);
@@ -125,7 +126,7 @@ class RadarTest : public ::testing::Test {
 
 TEST_F(RadarTest, StartsWithAFreshGameOfFivePaintedBeforeItWasHidden) {
   const Board& board = radar_->board();
-  // 820 numbers for the stars came first, so the Gravlets sit where the
+  // The numbers for the stars came first, so the Gravlets sit where the
   // numbers after them say.
   int occupied = 0;
   for (int k = 0; k < SectorCount; ++k) {
@@ -579,13 +580,13 @@ TEST_F(RadarTest, SettingsEntriesMoveTheCheckMarkAndStartANewGame) {
     const std::size_t taken = random_->taken();
 
     Action(("mnu" + std::to_string(n)).c_str())->trigger();
-    for (int m = 3; m <= 5; ++m) {
+    for (int m = MinGravlets; m <= MaxGravlets; ++m) {
       EXPECT_EQ(Action(("mnu" + std::to_string(m)).c_str())->isChecked(), m == n) << m;
     }
     EXPECT_EQ(LabelText("lblNumGravlets"), std::to_string(n));
     EXPECT_EQ(radar_->gravletCount(), n);
     EXPECT_EQ(radar_->board().NumGravlets, n);
-    EXPECT_GE(random_->taken(), taken + 820 + 2 * n);
+    EXPECT_GE(random_->taken(), taken + StarNumbers + 2 * n);
     EXPECT_NE(radar_->backingImage(), before) << "a new star field";
     EXPECT_EQ(radar_->BorderPic(12)->shows(), ImageButton);
     EXPECT_EQ(radar_->Sector(9)->shows(), ImageSpace);

@@ -90,12 +90,12 @@ inline const char* BrokenBoardRule(const Board& board, bool finished, bool examp
   return nullptr;
 }
 
-// LaunchProbe(position) took `before` to `after`, giving `outcome` and the
+// LaunchProbe(position) took `before` to `after`, giving `result` and the
 // cells in `path`.
 inline const char* BrokenLaunchRule(const Board& before, const Board& after, int position,
-                                    std::optional<ProbeOutcome> outcome,
+                                    std::optional<ProbeResult> result,
                                     const std::vector<ColRow>& path) {
-  if (!outcome) {
+  if (!result) {
     if (before.BorderUsed[position] == 0) return "only a used position is refused";
     if (!SameGame(before, after)) return "a refused launch changes nothing";
     return nullptr;
@@ -115,12 +115,13 @@ inline const char* BrokenLaunchRule(const Board& before, const Board& after, int
       return "probes after DONE leave the report alone";
     }
   }
-  if (*outcome != ProbeOutcome::ExitElsewhere) {
+  if (result->outcome != ProbeOutcome::ExitElsewhere) {
+    if (result->exitPosition != -1) return "only a probe that leaves elsewhere has an exit";
     if (UsedPositions(after) != UsedPositions(before) + 1) return "a capture or return uses one";
     return nullptr;
   }
 
-  const int exit = after.ExitPos;
+  const int exit = result->exitPosition;
   if (exit < 0 || exit >= PositionCount || exit == position) return "an exit lies elsewhere";
   if (before.BorderUsed[exit] != 0) return "a probe never leaves by a used position";
   if (!IsProbeTile(after.ButtonShows[position])) return "the entry shows a probe tile";
@@ -133,8 +134,7 @@ inline const char* BrokenLaunchRule(const Board& before, const Board& after, int
   Board back = before;
   back.BorderUsed.fill(0);
   std::vector<ColRow> backPath;
-  if (LaunchProbe(back, exit, &backPath) != ProbeOutcome::ExitElsewhere ||
-      back.ExitPos != position) {
+  if (LaunchProbe(back, exit, &backPath) != ProbeResult{ProbeOutcome::ExitElsewhere, position}) {
     return "the path runs backwards too";
   }
   if (!std::equal(path.begin(), path.end(), backPath.rbegin(), backPath.rend())) {
@@ -173,6 +173,9 @@ inline const char* BrokenFinishRule(const Board& before, const Board& after,
   }
   if (before.BoardLocked || marked != before.NumGravlets) return "only a right count is graded";
   if (after.ProbesUsed != before.ProbesUsed) return "grading launches nothing";
+  if (outcome.correctMarkers != Showing(after, ImageCorrect)) {
+    return "the outcome counts the markers on a Gravlet";
+  }
   // Every missed Gravlet costs the penalty, and a score that falls below 25
   // on the way is worth nothing from then on.
   const int left = before.Score - Showing(after, ImageGravlet) * (1000 / before.NumGravlets);
