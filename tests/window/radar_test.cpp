@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAction>
@@ -245,6 +246,47 @@ TEST_F(RadarTest, TextsWrapInsideTheirLabels) {
                                                  gravlet::LabelText(text));
     EXPECT_LE(box.width(), 197) << text;
     EXPECT_LE(box.height(), 162) << text;
+  }
+}
+
+// A single-line label holds every text it can show on one line, and all of
+// its ink, measured in the label's own font: a pixel less in either direction
+// would wrap it onto a hidden second line or cut its letters (the report
+// title is exactly as tall as its text with descenders). The counters' line
+// is taller than their box, but digits leave the part below the baseline
+// empty.
+TEST_F(RadarTest, SingleLineLabelsHoldEachOfTheirTextsOnOneLine) {
+  const struct {
+    const char* name;
+    std::vector<std::string_view> texts;
+  } rows[] = {
+      {"Label1", {text::CurrentScore, text::FinalScore}},
+      {"Label2", {text::ProbesUsedCaption}},
+      {"lblReportTitle",
+       {text::NewQuadrant, text::CurrentAnalysis, text::FinalReport, text::ExampleTitle}},
+      {"Label3", {text::NumberOfGravletsCaption}},
+      // The counters at their widest: a score of four digits, up to 32
+      // probes, and each number of Gravlets.
+      {"lblScore", {"1000", "975", "0"}},
+      {"lblProbes", {"32", "28"}},
+      {"lblNumGravlets", {"3", "4", "5"}},
+  };
+  for (const auto& row : rows) {
+    QLabel* label = Label(row.name);
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics metrics(label->font());
+    for (std::string_view text : row.texts) {
+      SCOPED_TRACE(std::string(row.name) + ": " + std::string(text));
+      const QString shown = QString::fromLatin1(text.data(), qsizetype(text.size()));
+      label->setText(shown);
+      EXPECT_LE(metrics.horizontalAdvance(shown), label->width());
+      // What the label itself needs at its width: one line.
+      EXPECT_LT(label->heightForWidth(label->width()), 2 * metrics.lineSpacing());
+      // The letters' ink, on a line whose top is the box's top.
+      const QRect ink = metrics.tightBoundingRect(shown).translated(0, metrics.ascent());
+      EXPECT_GE(ink.top(), 0);
+      EXPECT_LE(ink.bottom(), label->height() - 1);
+    }
   }
 }
 
