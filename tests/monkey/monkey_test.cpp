@@ -10,6 +10,7 @@
 // run can be replayed up to that point.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "side/side_windows.h"
 #include "window/display_text.h"
 #include "window/feedback.h"
+#include "window/picture.h"
 #include "window/radar.h"
 
 namespace gravlet {
@@ -156,6 +158,14 @@ class Monkey {
     for (int k = 0; k < SectorCount; ++k) targets_[radar_->Sector(k)] = {Kind::Sector, k};
     for (int p = 0; p < PositionCount; ++p) targets_[radar_->BorderPic(p)] = {Kind::Launch, p};
     targets_[radar_->ButtonDone()] = {Kind::Done, 0};
+    // What the controls themselves received, whatever the monkey meant.
+    for (const auto& [widget, target] : targets_) {
+      auto* picture = static_cast<Picture*>(widget);
+      const Kind kind = target.kind;
+      QObject::connect(picture, &Picture::pressed, [this, kind] { ++received_[kind][0]; });
+      QObject::connect(picture, &Picture::released, [this, kind] { ++received_[kind][1]; });
+      QObject::connect(picture, &Picture::clicked, [this, kind] { ++received_[kind][2]; });
+    }
     for (const char* name : {"lblScore", "lblProbes", "Label1", "lblReportTitle", "lblReport",
                              "lblDone", "lblNumGravlets"}) {
       labels_[name] = radar_->findChild<QLabel*>(QString::fromLatin1(name));
@@ -275,6 +285,38 @@ class Monkey {
     }
     out << "  beeps: " << feedback_->beeps << "\n";
     return out.str();
+  }
+
+  // Every kind of event the monkey sends, every outcome it must provoke and
+  // every kind of control that must have received presses, releases and
+  // clicks, that never happened in the run.
+  std::vector<std::string> Unexercised() const {
+    std::vector<std::string> missing;
+    std::vector<std::string> wanted = {
+        "clicks",       "double clicks",           "presses",
+        "releases",     "launch clicks",           "sector clicks",
+        "games graded", "DONE with a wrong count", "side windows closed"};
+    for (const char* entry : MenuEntries) wanted.push_back(std::string("menu ") + entry);
+    for (const std::string& name : wanted) {
+      if (counts_.count(name) == 0) missing.push_back(name);
+    }
+    for (const char* way : {"OK", "Return", "Escape", "close box"}) {
+      if (feedback_->answers.count(way) == 0)
+        missing.push_back(std::string("box answered with ") + way);
+    }
+    if (feedback_->beeps == 0) missing.push_back("beeps");
+    const std::pair<Kind, const char*> kinds[] = {
+        {Kind::Sector, "a sector"}, {Kind::Launch, "a launch button"}, {Kind::Done, "DONE"}};
+    const char* const events[] = {"press", "release", "click"};
+    for (const auto& [kind, name] : kinds) {
+      const auto found = received_.find(kind);
+      for (int e = 0; e < 3; ++e) {
+        if (found == received_.end() || found->second[e] == 0) {
+          missing.push_back(std::string("no ") + events[e] + " reached " + name);
+        }
+      }
+    }
+    return missing;
   }
 
  private:
@@ -722,6 +764,7 @@ class Monkey {
   std::size_t messagesBefore_ = 0;
   std::vector<std::string> problems_;
   std::map<std::string, int> counts_;
+  std::map<Kind, std::array<int, 3>> received_;  // presses, releases, clicks
 };
 
 TEST(Monkey, EveryEventLeavesTheWindowShowingAGameThatKeepsTheRules) {
@@ -749,6 +792,13 @@ TEST(Monkey, EveryEventLeavesTheWindowShowingAGameThatKeepsTheRules) {
   }
   std::printf("monkey: %llu events, every check held\n%s", static_cast<unsigned long long>(events),
               monkey.Statistics().c_str());
+  // A run as long as the usual one must have tried everything: a monkey
+  // whose events stopped landing would pass every check above.
+  if (events >= 20000) {
+    std::string missing;
+    for (const std::string& name : monkey.Unexercised()) missing += "  " + name + "\n";
+    EXPECT_TRUE(missing.empty()) << "never exercised in " << events << " events:\n" << missing;
+  }
 }
 
 }  // namespace
