@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,3 +66,19 @@ inline Board BoardWithLayout(std::uint64_t layout) {
 }
 
 }  // namespace gravlet::testing
+
+namespace gravlet {
+
+// GoogleTest shows a probe's result in a failure as, say, "exit at 23".
+inline void PrintTo(const ProbeResult& result, std::ostream* out) {
+  switch (result.outcome) {
+    case ProbeOutcome::Hit: *out << "hit"; break;
+    case ProbeOutcome::Reflection: *out << "reflection"; break;
+    case ProbeOutcome::ExitElsewhere: *out << "exit at " << result.exitPosition; break;
+  }
+  if (result.outcome != ProbeOutcome::ExitElsewhere && result.exitPosition != -1) {
+    *out << " with exit position " << result.exitPosition;
+  }
+}
+
+}  // namespace gravlet
