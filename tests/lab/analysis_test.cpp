@@ -98,8 +98,8 @@ Analysis BruteForce(const std::vector<Observation>& observations,
       fits = fits && signature[seen.position] == seen.outcome;
     if (!fits) continue;
     ++expected.layouts;
-    for (int s = 0; s < 64; ++s) expected.sectors[s] += layout >> s & 1;
-    for (int p = 0; p < 32; ++p) {
+    for (int s = 0; s < SectorCount; ++s) expected.sectors[s] += layout >> s & 1;
+    for (int p = 0; p < PositionCount; ++p) {
       if (!expected.Used(p)) ++expected.outcomes[p][signature[p]];
     }
   }
@@ -123,7 +123,7 @@ std::vector<std::vector<Observation>> ObservationSets() {
     std::vector<Observation> set;
     std::uint32_t used = 0;
     for (int k = 0; k < 1 + i % 6; ++k) {
-      const int p = static_cast<int>(random() % 32);
+      const int p = static_cast<int>(random() % PositionCount);
       if (used >> p & 1) continue;
       set.push_back({p, signature[p]});
       used = UsedPositions(set);
@@ -168,7 +168,7 @@ TEST(Deduction, AgreesWithEveryFittingLayoutOfFour) {
     if (game == 0) ExpectSame(deduction.Analyze(), BruteForce(seen, all, 4));
     for (int k = 0; k < 4; ++k) {
       int p;
-      do p = static_cast<int>(random() % 32);
+      do p = static_cast<int>(random() % PositionCount);
       while (UsedPositions(seen) >> p & 1);
       seen.push_back({p, truth[p]});
       deduction.Observe(seen.back());

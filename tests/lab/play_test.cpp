@@ -31,7 +31,7 @@ TEST(Play, GamesEndWithTheRealLayoutFound) {
     for (int game = 0; game < 15; ++game) {
       const GameResult result = PlayGame(3, prior, strategy, random);
       ASSERT_GE(result.layoutsLeft, 1u);
-      EXPECT_LE(result.probesUsed, 32);
+      EXPECT_LE(result.probesUsed, PositionCount);
       if (result.layoutsLeft == 1) {
         ++found;
         EXPECT_TRUE(result.accomplished);

@@ -17,7 +17,8 @@ using testing::CoreSignature;
 
 Layout RandomLayout(std::mt19937_64& random, int gravlets) {
   Layout layout = 0;
-  while (std::popcount(layout) < gravlets) layout |= SectorBit(static_cast<int>(random() % 64));
+  while (std::popcount(layout) < gravlets)
+    layout |= SectorBit(static_cast<int>(random() % SectorCount));
   return layout;
 }
 
@@ -39,7 +40,7 @@ TEST(Tracer, AgreesWithTheCoreOnEveryPosition) {
   for (Layout layout : layouts) {
     const Signature expected = CoreSignature(layout);
     const TurnedLayouts turned = TurnedLayoutsOf(layout);
-    for (int p = 0; p < 32; ++p) {
+    for (int p = 0; p < PositionCount; ++p) {
       ASSERT_EQ(Trace(Tables(), turned, p), expected[p])
           << std::hex << layout << std::dec << " from " << p;
     }
@@ -58,7 +59,7 @@ TEST(Symmetries, MapLayoutsPositionsAndOutcomesConsistently) {
     for (int g = 0; g < SymmetryCount; ++g) {
       const Layout image = MapLayout(g, layout);
       Layout bySector = 0;
-      for (int s = 0; s < 64; ++s) {
+      for (int s = 0; s < SectorCount; ++s) {
         if (layout >> s & 1) bySector |= SectorBit(MapSector(g, s));
       }
       ASSERT_EQ(image, bySector) << g;
