@@ -1,0 +1,84 @@
+#include "coach/analyst.h"
+
+#include "lab/signature.h"
+
+namespace gravlet::coach {
+
+Analyst::Analyst(Deliver deliver, unsigned threads)
+    : deliver_(std::move(deliver)), threads_(threads), worker_([this] { Run(); }) {}
+
+Analyst::~Analyst() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    waiting_.reset();
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+std::uint64_t Analyst::Request(AnalysisRequest request) {
+  std::uint64_t ticket;
+  {
+    std::lock_guard lock(mutex_);
+    ticket = ++ticket_;
+    waiting_ = std::move(request);
+  }
+  wake_.notify_all();
+  return ticket;
+}
+
+std::uint64_t Analyst::latest() const {
+  std::lock_guard lock(mutex_);
+  return ticket_;
+}
+
+void Analyst::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || waiting_.has_value(); });
+    if (stopping_) return;
+    AnalysisRequest request = std::move(*waiting_);
+    waiting_.reset();
+    const std::uint64_t ticket = ticket_;
+    std::shared_ptr<const lab::Analysis> answer;
+    if (lastAnswer_ && request == lastRequest_) {
+      answer = lastAnswer_;
+    } else {
+      lock.unlock();
+      answer = std::make_shared<const lab::Analysis>(
+          lab::Analyze(request.gravlets, request.observations, threads_));
+      lock.lock();
+      lastRequest_ = std::move(request);
+      lastAnswer_ = answer;
+    }
+    // Overtaken while it ran: the newer request is already waiting.
+    if (stopping_ || ticket != ticket_) continue;
+    lock.unlock();
+    deliver_(ticket, std::move(answer));
+    lock.lock();
+  }
+}
+
+Verdict Judge(const lab::Analysis& atDone, lab::Layout marked,
+              const std::vector<lab::Observation>& observations) {
+  Verdict verdict;
+  verdict.layouts = atDone.layouts;
+  verdict.forced = atDone.layouts == 1;
+  verdict.markingFitted = __builtin_popcountll(marked) == atDone.gravlets;
+  if (verdict.markingFitted) {
+    const lab::Signature signature = lab::SignatureOf(marked);
+    for (const lab::Observation& seen : observations) {
+      if (signature[seen.position] != seen.outcome) verdict.markingFitted = false;
+    }
+  }
+  if (atDone.layouts == 0) return verdict;
+  const double total = static_cast<double>(atDone.layouts);
+  verdict.chanceRight = verdict.markingFitted ? 1.0 / total : 0.0;
+  for (int k = 0; k < 64; ++k) {
+    if (marked >> k & 1) verdict.expectedCorrect += static_cast<double>(atDone.sectors[k]) / total;
+  }
+  return verdict;
+}
+
+}  // namespace gravlet::coach

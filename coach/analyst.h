@@ -1,0 +1,71 @@
+// Works out the odds off the window's thread. Only the newest request
+// matters: one still waiting is replaced by a newer one, and a result that
+// a newer request has overtaken is dropped instead of delivered.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "lab/analysis.h"
+
+namespace gravlet::coach {
+
+struct AnalysisRequest {
+  int gravlets = 5;
+  std::vector<lab::Observation> observations;
+  bool operator==(const AnalysisRequest&) const = default;
+};
+
+class Analyst {
+ public:
+  // `deliver` runs on the worker thread with the ticket of the request
+  // answered; it must hand the result over to its own thread itself.
+  using Deliver = std::function<void(std::uint64_t ticket, std::shared_ptr<const lab::Analysis>)>;
+
+  explicit Analyst(Deliver deliver, unsigned threads = 0);
+  ~Analyst();  // waits for the analysis in flight, drops what waits
+  Analyst(const Analyst&) = delete;
+  Analyst& operator=(const Analyst&) = delete;
+
+  // Queues `request` in place of any still waiting; returns its ticket. The
+  // same request as the last one answered is answered again from memory.
+  std::uint64_t Request(AnalysisRequest request);
+  // The ticket of the newest request.
+  std::uint64_t latest() const;
+
+ private:
+  void Run();
+
+  Deliver deliver_;
+  unsigned threads_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<AnalysisRequest> waiting_;
+  std::uint64_t ticket_ = 0;
+  bool stopping_ = false;
+  // The last answer, kept for a request that repeats it (switching the odds
+  // off and on, pointing elsewhere) so it costs nothing.
+  AnalysisRequest lastRequest_;
+  std::shared_ptr<const lab::Analysis> lastAnswer_;
+  std::thread worker_;
+};
+
+// What the probes said about the marking at DONE.
+struct Verdict {
+  std::uint64_t layouts = 0;     // layouts that fitted every probe launched before DONE
+  bool forced = false;           // only one did: the markers had to go where they went
+  bool markingFitted = false;    // the marked sectors were one of those layouts
+  double chanceRight = 0.0;      // the chance that the marking was the hidden layout
+  double expectedCorrect = 0.0;  // markers expected on a Gravlet, over the fitting layouts
+};
+
+Verdict Judge(const lab::Analysis& atDone, lab::Layout marked,
+              const std::vector<lab::Observation>& observations);
+
+}  // namespace gravlet::coach

@@ -1,0 +1,102 @@
+#include "coach/coach_game.h"
+
+#include <algorithm>
+
+#include "core/random_source.h"
+
+namespace gravlet::coach {
+
+lab::Outcome LabOutcome(ProbeOutcome outcome, int exit) {
+  switch (outcome) {
+    case ProbeOutcome::Hit: return lab::OutcomeHit;
+    case ProbeOutcome::Reflection: return lab::OutcomeBack;
+    case ProbeOutcome::ExitElsewhere: return static_cast<lab::Outcome>(exit);
+  }
+  return lab::OutcomeHit;
+}
+
+CoachGame::CoachGame(GameNumber number, int gravlets) { Start(number, gravlets); }
+
+Response CoachGame::Start(GameNumber number) { return Start(number, board_.NumGravlets); }
+
+Response CoachGame::Start(GameNumber number, int gravlets) {
+  number_ = number;
+  ClockRandom random(number);
+  for (int i = 0; i < StarFieldNumbers; ++i) random.Next();
+  ResetPictures(board_);
+  NewGame(board_, std::clamp(gravlets, 3, 5), random);
+  probes_.clear();
+  markedAtDone_ = 0;
+  markersAtDone_ = 0;
+  return {Response::Started, {}};
+}
+
+int CoachGame::markers() const {
+  if (board_.BoardLocked) return markersAtDone_;
+  return static_cast<int>(std::count(board_.SectorShows.begin(), board_.SectorShows.end(), ImageMark));
+}
+
+Response CoachGame::Press(Spot spot) {
+  cursor_ = spot;
+  switch (spot.kind) {
+    case Spot::Button: {
+      const bool locked = board_.BoardLocked;
+      std::vector<ColRow> path;
+      const std::optional<ProbeOutcome> outcome = LaunchProbe(board_, spot.index, &path);
+      if (!outcome) return {Response::Refused, {}};
+      const int exit = *outcome == ProbeOutcome::ExitElsewhere ? board_.ExitPos : -1;
+      probes_.push_back({spot.index, *outcome, exit, std::move(path), locked,
+                         board_.ButtonShows[spot.index]});
+      return {Response::Launched, {}};
+    }
+    case Spot::Sector:
+      if (!ToggleSector(board_, spot.index)) return {Response::Refused, {}};
+      return {Response::Toggled, {}};
+    case Spot::Done: {
+      lab::Layout marked = 0;
+      for (int k = 0; k < SectorCount; ++k) {
+        if (board_.SectorShows[k] == ImageMark) marked |= lab::SectorBit(k);
+      }
+      FinishOutcome outcome = FinishGame(board_);
+      if (outcome.kind == FinishOutcome::Refused) return {Response::Refused, {}};
+      if (outcome.kind == FinishOutcome::WrongCount) {
+        return {Response::WrongCount, std::move(outcome.message)};
+      }
+      markedAtDone_ = marked;
+      markersAtDone_ = __builtin_popcountll(marked);
+      return {Response::Finished, {}};
+    }
+  }
+  return {Response::Refused, {}};
+}
+
+Response CoachGame::Move(Direction direction) {
+  const std::optional<Spot> next = Neighbour(cursor_, direction, doneReturn_);
+  if (!next) return {Response::Stayed, {}};
+  SetCursor(*next);
+  return {Response::Moved, {}};
+}
+
+void CoachGame::SetCursor(Spot spot) {
+  if (spot.kind == Spot::Done && cursor_.kind == Spot::Button) doneReturn_ = cursor_.index;
+  cursor_ = spot;
+}
+
+std::vector<lab::Observation> CoachGame::observations() const {
+  std::vector<lab::Observation> seen;
+  for (const ProbeRecord& probe : probes_) {
+    if (!probe.afterDone) seen.push_back({probe.position, LabOutcome(probe.outcome, probe.exit)});
+  }
+  return seen;
+}
+
+std::optional<int> CoachGame::Partner(int position) const {
+  for (const ProbeRecord& probe : probes_) {
+    if (probe.exit < 0) continue;
+    if (probe.position == position) return probe.exit;
+    if (probe.exit == position) return probe.position;
+  }
+  return std::nullopt;
+}
+
+}  // namespace gravlet::coach

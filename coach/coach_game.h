@@ -1,0 +1,91 @@
+// One game as the coach plays it: the core's Board, the keyboard cursor, the
+// probes launched with the cells they crossed, and what was known at DONE.
+// No toolkit here; the window only shows it and forwards input.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "coach/cursor.h"
+#include "core/board.h"
+#include "core/game.h"
+#include "lab/analysis.h"
+
+namespace gravlet::coach {
+
+struct ProbeRecord {
+  int position;
+  ProbeOutcome outcome;
+  int exit;                   // the exit position, for ExitElsewhere only; else -1
+  std::vector<ColRow> path;   // the cells the probe stood in, as the core traced them
+  bool afterDone;             // launched on the locked board, for free
+  Image tile;                 // the picture its launch button shows
+};
+
+// What pressing something did, so the window knows whether to beep.
+struct Response {
+  enum Kind { Refused, Launched, Toggled, WrongCount, Finished, Moved, Stayed, Started };
+  Kind kind;
+  std::string message;  // the core's wrong-count text
+};
+
+// A game number that the player types in or passes on: the seed of the one
+// random source that paints the star field and hides the Gravlets.
+using GameNumber = std::uint32_t;
+
+// Random numbers the game's board painting takes before the Gravlets are
+// hidden; the coach skips them so that a number hides the same layout here
+// and in a board painted from the same seed.
+inline constexpr int StarFieldNumbers = 820;
+
+class CoachGame {
+ public:
+  explicit CoachGame(GameNumber number = 1, int gravlets = 5);
+
+  // A game from `number` with the current count of Gravlets; the cursor
+  // stays where it is.
+  Response Start(GameNumber number);
+  // The count for this and every later game (3 to 5), starting game `number`.
+  Response Start(GameNumber number, int gravlets);
+
+  // What a click does: launch, toggle a marker, or DONE.
+  Response Press(Spot spot);
+  // The same for the spot under the cursor (Space and Enter).
+  Response PressCursor() { return Press(cursor_); }
+  Response Move(Direction direction);
+  void SetCursor(Spot spot);
+
+  const Board& board() const { return board_; }
+  GameNumber number() const { return number_; }
+  int gravlets() const { return board_.NumGravlets; }
+  Spot cursor() const { return cursor_; }
+  bool finished() const { return board_.BoardLocked; }
+  const std::vector<ProbeRecord>& probes() const { return probes_; }
+  // Sector markers standing now; after DONE, the ones that were graded.
+  int markers() const;
+
+  // The probes of the game so far as the lab reads them; after DONE, the
+  // ones launched before it.
+  std::vector<lab::Observation> observations() const;
+  // The sectors marked when DONE was pressed, as a bitboard (0 before DONE).
+  lab::Layout markedAtDone() const { return markedAtDone_; }
+  // The other end of a blue pair: the position that shows the same exit
+  // tile from the same probe, if `position` is one end.
+  std::optional<int> Partner(int position) const;
+
+ private:
+  Board board_;
+  GameNumber number_ = 0;
+  Spot cursor_ = Spot::ButtonAt(0);
+  int doneReturn_ = 20;  // where Up leads from DONE
+  std::vector<ProbeRecord> probes_;
+  lab::Layout markedAtDone_ = 0;
+  int markersAtDone_ = 0;
+};
+
+// The lab's code for a probe's outcome: hit, back, or the exit position.
+lab::Outcome LabOutcome(ProbeOutcome outcome, int exit);
+
+}  // namespace gravlet::coach

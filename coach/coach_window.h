@@ -1,0 +1,135 @@
+// The coach's one window: the board, scaled by a whole number to fit, and
+// beside it the game number, the counters, the probes so far, the odds on
+// request and, after DONE, the verdict.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QMainWindow>
+
+#include "coach/analyst.h"
+#include "coach/coach_game.h"
+#include "coach/scene.h"
+#include "window/feedback.h"
+#include "window/picture_set.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace gravlet::coach {
+
+class CoachWindow;
+
+// Shows the scene and turns mouse and keys into the window's actions.
+class BoardView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BoardView(CoachWindow& window);
+
+  // The whole-number zoom the scene is drawn at, and where it stands.
+  int zoom() const;
+  QRect sceneRect() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  std::optional<Spot> SpotUnder(QPoint widgetPoint) const;
+
+  CoachWindow& window_;
+};
+
+class CoachWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Without a `feedback` it beeps and shows real message boxes; `threads`
+  // is handed to the lab (0: one per core).
+  explicit CoachWindow(std::unique_ptr<Feedback> feedback = nullptr, GameNumber number = 0,
+                       unsigned threads = 0);
+  ~CoachWindow() override;
+
+  const CoachGame& game() const { return game_; }
+  BoardView* boardView() const { return view_; }
+  // The scene as last drawn, at the game's own pixel size.
+  const QImage& scene() const { return scene_; }
+  // The analysis the odds and the verdict show; null until it has come.
+  const lab::Analysis* analysis() const { return analysis_.get(); }
+  bool oddsShown() const;
+  void SetOddsShown(bool shown);
+  // True while an analysis is still to come for the current state.
+  bool analysisPending() const { return pendingTicket_ != 0; }
+
+  // Input, from the board view or from tests.
+  void Press(Spot spot);
+  void Move(Direction direction);
+  void PressCursor();
+  void StartGame(GameNumber number);
+  void StartGame(GameNumber number, int gravlets);
+  void Point(std::optional<Spot> spot);
+  void SetMousePressed(std::optional<Spot> spot);
+  void SetCursorShown(bool shown);
+
+  QLabel* markersLabel() const { return markers_; }
+  QLabel* verdictLabel() const { return verdict_; }
+  QLabel* oddsLabel() const { return odds_; }
+  QLabel* pointLabel() const { return point_; }
+  QLineEdit* numberEdit() const { return number_; }
+  QListWidget* probeList() const { return probeList_; }
+
+ private:
+  void Answer(const Response& response);
+  void GameChanged();  // texts, probe list and a new analysis
+  void ShowScene();    // redraws the board at once
+  void ShowOdds();
+  void ShowPointed();
+  void AnalysisArrived(std::uint64_t ticket, std::shared_ptr<const lab::Analysis> analysis);
+
+  std::unique_ptr<Feedback> feedback_;
+  PictureSet pictures_;
+  CoachGame game_;
+  SceneRenderer renderer_{pictures_};
+  SceneState state_;
+  QImage scene_;
+  bool cursorShown_ = false;
+
+  std::shared_ptr<const lab::Analysis> analysis_;
+  std::uint64_t pendingTicket_ = 0;
+  std::unique_ptr<Analyst> analyst_;
+
+  BoardView* view_ = nullptr;
+  QLineEdit* number_ = nullptr;
+  QLabel* gravlets_ = nullptr;
+  QLabel* scoreTitle_ = nullptr;
+  QLabel* score_ = nullptr;
+  QLabel* probesUsed_ = nullptr;
+  QLabel* markers_ = nullptr;
+  QLabel* reportTitle_ = nullptr;
+  QLabel* report_ = nullptr;
+  QCheckBox* oddsSwitch_ = nullptr;
+  QLabel* odds_ = nullptr;
+  QLabel* point_ = nullptr;
+  QListWidget* probeList_ = nullptr;
+  QLabel* verdict_ = nullptr;
+};
+
+// A fresh game number from the clock.
+GameNumber ClockGameNumber();
+// One probe as the list shows it, e.g. "30 exit 13".
+QString DescribeProbe(const ProbeRecord& probe);
+
+}  // namespace gravlet::coach

@@ -1,0 +1,12 @@
+// gravlet-coach: the game with keys, odds and its paths replayed.
+#include <QApplication>
+
+#include "coach/coach_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("gravlet-coach"));
+  gravlet::coach::CoachWindow window;
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,240 @@
+#include "coach/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+
+#include "window/board_painting.h"
+#include "window/image_canvas.h"
+#include "window/radar.h"
+
+namespace gravlet::coach {
+namespace {
+
+// The top-left pixel of the stroke through the middle of a cell: columns
+// 56..58 and rows 57..58 of the first cell, as in the example screens.
+int AnchorX(int col) { return 56 + 35 * col; }
+int AnchorY(int row) { return 57 + 35 * row; }
+
+constexpr int FieldLow = 40;    // the outer grid lines
+constexpr int FieldHigh = 320;
+
+QPoint Anchor(ColRow cell) { return {AnchorX(cell.col), AnchorY(cell.row)}; }
+
+// Where a stroke that stops short of cell `ahead`, coming in along `step`,
+// ends: just before the grid line on the near side.
+QPoint ShortOf(ColRow ahead, ColRow step) {
+  if (step.row > 0) return {AnchorX(ahead.col), FieldLow + 35 * ahead.row - 2};
+  if (step.row < 0) return {AnchorX(ahead.col), FieldLow + 35 * (ahead.row + 1) + 1};
+  if (step.col > 0) return {FieldLow + 35 * ahead.col - 3, AnchorY(ahead.row)};
+  return {FieldLow + 35 * (ahead.col + 1) + 1, AnchorY(ahead.row)};
+}
+
+// Where a probe entering cell `cell` along `step` crosses the field's edge.
+QPoint EdgeOf(ColRow cell, ColRow step) {
+  if (step.row > 0) return {AnchorX(cell.col), FieldLow};
+  if (step.row < 0) return {AnchorX(cell.col), FieldHigh - 1};
+  if (step.col > 0) return {FieldLow, AnchorY(cell.row)};
+  return {FieldHigh - 2, AnchorY(cell.row)};
+}
+
+void Stroke(Canvas& canvas, QPoint a, QPoint b, Rgb colour) {
+  if (a.y() == b.y()) {
+    canvas.FillRect(std::min(a.x(), b.x()), a.y(), std::max(a.x(), b.x()) + 2, a.y() + 1, colour);
+  } else {
+    canvas.FillRect(a.x(), std::min(a.y(), b.y()), a.x() + 2, std::max(a.y(), b.y()) + 1, colour);
+  }
+}
+
+// The board painting draws the whole client area of the game, panels and
+// all; the scene keeps only its left part. The image canvas trusts every
+// rectangle to overlap it, so rectangles wholly outside stop here.
+class SceneCanvas final : public Canvas {
+ public:
+  explicit SceneCanvas(QImage& image) : image_(image) {}
+  int Width() const override { return image_.Width(); }
+  int Height() const override { return image_.Height(); }
+  void FillRect(int x1, int y1, int x2, int y2, Rgb colour) override {
+    if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0) return;
+    if (std::min(x1, x2) >= Width() || std::min(y1, y2) >= Height()) return;
+    image_.FillRect(x1, y1, x2, y2, colour);
+  }
+  void OutlineRect(int x1, int y1, int x2, int y2, Rgb colour) override {
+    FillRect(x1, y1, x2, y1, colour);
+    FillRect(x1, y2, x2, y2, colour);
+    FillRect(x1, y1, x1, y2, colour);
+    FillRect(x2, y1, x2, y2, colour);
+  }
+  void Line(int x1, int y1, int x2, int y2, Rgb colour) override {
+    image_.Line(x1, y1, x2, y2, colour);
+  }
+  void SetPixel(int x, int y, Rgb colour) override { image_.SetPixel(x, y, colour); }
+
+ private:
+  ImageCanvas image_;
+};
+
+}  // namespace
+
+QRect SpotRect(Spot spot) {
+  switch (spot.kind) {
+    case Spot::Button: return QRect(BorderPicPosition(spot.index), QSize(32, 32));
+    case Spot::Sector: return QRect(SectorPosition(spot.index), QSize(32, 32));
+    case Spot::Done: return DoneRect;
+  }
+  return {};
+}
+
+std::optional<Spot> SpotAt(QPoint point) {
+  if (DoneRect.contains(point)) return Spot::DoneButton();
+  for (int k = 0; k < SectorCount; ++k) {
+    if (SpotRect(Spot::SectorAt(k)).contains(point)) return Spot::SectorAt(k);
+  }
+  for (int p = 0; p < PositionCount; ++p) {
+    if (SpotRect(Spot::ButtonAt(p)).contains(point)) return Spot::ButtonAt(p);
+  }
+  return std::nullopt;
+}
+
+Rgb PathColour(int probe) {
+  static constexpr Rgb Colours[] = {{255, 0, 0}, {255, 255, 0}, {0, 0, 255}};
+  return Colours[probe % 3];
+}
+
+void DrawPath(Canvas& canvas, const ProbeRecord& probe, Rgb colour) {
+  if (probe.path.empty()) return;  // caught or sent back before entering
+  const ColRow entryStep = EntryStep(probe.position);
+  QPoint at = EdgeOf(probe.path.front(), entryStep);
+  for (const ColRow& cell : probe.path) {
+    const QPoint next = Anchor(cell);
+    // Successive cells are side by side: a turn steps sideways out of the
+    // cell, so the strokes meet and overlap there.
+    Stroke(canvas, at, next, colour);
+    at = next;
+  }
+  const ColRow last = probe.path.back();
+  ColRow step = entryStep;
+  if (probe.path.size() > 1) {
+    const ColRow before = probe.path[probe.path.size() - 2];
+    step = {last.col - before.col, last.row - before.row};
+  }
+  QPoint end;
+  if (probe.outcome == ProbeOutcome::ExitElsewhere) {
+    // It leaves beside the button of its exit position.
+    end = EdgeOf(EntryCell(probe.exit), EntryStep(probe.exit));
+  } else {
+    end = ShortOf({last.col + step.col, last.row + step.row}, step);
+  }
+  Stroke(canvas, at, end, colour);
+}
+
+QString SharePercent(std::uint64_t count, std::uint64_t total) {
+  if (total == 0 || count == 0) return QStringLiteral("0");
+  if (count == total) return QStringLiteral("100");
+  const double percent = 100.0 * static_cast<double>(count) / static_cast<double>(total);
+  if (percent < 1.0) return QStringLiteral("<1");
+  if (percent > 99.0) return QStringLiteral(">99");
+  return QString::number(static_cast<int>(std::lround(percent)));
+}
+
+const QImage& SceneRenderer::Backdrop(GameNumber number) {
+  if (backdropNumber_ != number) {
+    backdrop_ = QImage(SceneWidth, SceneHeight, QImage::Format_RGB32);
+    SceneCanvas canvas(backdrop_);
+    Board scratch;
+    ClockRandom random(number);  // the same stars a game painted from this seed shows
+    DrawBoard(canvas, scratch, random);
+    backdropNumber_ = number;
+  }
+  return backdrop_;
+}
+
+void SceneRenderer::Render(const CoachGame& game, const SceneState& state, QImage& target) {
+  const Board& board = game.board();
+  target = Backdrop(game.number());  // shares until written, then one copy
+  QPainter painter(&target);
+
+  // Beneath the pictures, as the example screens' lines are.
+  if (game.finished()) {
+    ImageCanvas canvas(target);
+    for (std::size_t i = 0; i < game.probes().size(); ++i) {
+      DrawPath(canvas, game.probes()[i], PathColour(static_cast<int>(i)));
+    }
+  }
+  const lab::Analysis* odds = game.finished() ? nullptr : state.odds;
+  if (odds && odds->layouts > 0) {
+    for (int k = 0; k < SectorCount; ++k) {
+      const QRect cell = SpotRect(Spot::SectorAt(k));
+      const std::uint64_t count = odds->sectors[k];
+      if (count == 0) {
+        painter.fillRect(cell, QColor(64, 64, 64));
+      } else if (count == odds->layouts) {
+        painter.fillRect(cell, QColor(0, 160, 0));
+      } else {
+        const double share = static_cast<double>(count) / static_cast<double>(odds->layouts);
+        painter.fillRect(cell, QColor(255, 64, 0, 40 + static_cast<int>(std::lround(170 * share))));
+      }
+    }
+  }
+  // The lane a launch button fires into, while it can still be used.
+  if (state.pointed && state.pointed->kind == Spot::Button &&
+      board.BorderUsed[state.pointed->index] == 0) {
+    const ColRow entry = EntryCell(state.pointed->index);
+    const ColRow step = EntryStep(state.pointed->index);
+    for (ColRow c = entry; c.col >= 0 && c.col < 8 && c.row >= 0 && c.row < 8;
+         c = {c.col + step.col, c.row + step.row}) {
+      painter.fillRect(SpotRect(Spot::SectorAt(SectorIndex(c.col, c.row))), QColor(0, 200, 255, 70));
+    }
+  }
+
+  for (int k = 0; k < SectorCount; ++k) {
+    painter.drawPixmap(SpotRect(Spot::SectorAt(k)).topLeft(), pictures_.pixmap(board.SectorShows[k]));
+  }
+  for (int p = 0; p < PositionCount; ++p) {
+    Image shows = board.ButtonShows[p];
+    if (state.pressed == Spot::ButtonAt(p) && shows == ImageButton) shows = ImageButtonInv;
+    painter.drawPixmap(SpotRect(Spot::ButtonAt(p)).topLeft(), pictures_.pixmap(shows));
+  }
+  if (board.DoneVisible) {
+    const Image done = state.pressed == Spot::DoneButton() ? ImageDoneInv : ImageDone;
+    painter.drawPixmap(DoneRect, pictures_.pixmap(done));
+  }
+
+  if (odds && odds->layouts > 0) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    for (int k = 0; k < SectorCount; ++k) {
+      const QRect cell = SpotRect(Spot::SectorAt(k));
+      const QString text = SharePercent(odds->sectors[k], odds->layouts);
+      painter.setPen(Qt::black);
+      painter.drawText(cell.translated(1, 1), Qt::AlignRight | Qt::AlignBottom, text);
+      painter.setPen(odds->sectors[k] == 0 ? QColor(150, 150, 150) : QColor(Qt::white));
+      painter.drawText(cell, Qt::AlignRight | Qt::AlignBottom, text);
+    }
+    const std::vector<lab::ProbeChoice> ranked = lab::RankProbes(*odds);
+    if (!ranked.empty() && ranked.front().bits > 0) {
+      painter.setPen(QPen(QColor(0, 255, 0), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(SpotRect(Spot::ButtonAt(ranked.front().position)).adjusted(1, 1, -1, -1));
+    }
+  }
+
+  // Pointing at one end of a blue pair lights up the other end.
+  if (state.pointed && state.pointed->kind == Spot::Button) {
+    if (const std::optional<int> partner = game.Partner(state.pointed->index)) {
+      painter.setPen(QPen(QColor(0, 255, 255), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(SpotRect(Spot::ButtonAt(*partner)).adjusted(1, 1, -1, -1));
+    }
+  }
+  if (state.cursor) {
+    painter.setPen(QPen(QColor(255, 255, 0), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(SpotRect(*state.cursor).adjusted(-1, -1, 1, 1));
+  }
+}
+
+}  // namespace gravlet::coach

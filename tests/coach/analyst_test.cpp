@@ -1,0 +1,78 @@
+#include "coach/analyst.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace gravlet::coach {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Deliveries {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::pair<std::uint64_t, std::shared_ptr<const lab::Analysis>>> answers;
+
+  Analyst::Deliver Sink() {
+    return [this](std::uint64_t ticket, std::shared_ptr<const lab::Analysis> analysis) {
+      std::lock_guard lock(mutex);
+      answers.push_back({ticket, std::move(analysis)});
+      arrived.notify_all();
+    };
+  }
+  bool WaitFor(std::uint64_t ticket) {
+    std::unique_lock lock(mutex);
+    return arrived.wait_for(lock, 20s, [&] {
+      return !answers.empty() && answers.back().first == ticket;
+    });
+  }
+};
+
+const std::vector<lab::Observation> Stages[] = {
+    {},
+    {{30, lab::OutcomeHit}},
+    {{30, lab::OutcomeHit}, {25, lab::OutcomeHit}},
+    {{30, lab::OutcomeHit}, {25, lab::OutcomeHit}, {6, lab::OutcomeHit}},
+    {{30, lab::OutcomeHit}, {25, lab::OutcomeHit}, {6, lab::OutcomeHit}, {27, lab::OutcomeHit}},
+};
+
+// Requests in quick succession, as a player clicks: answers come in order,
+// none after a newer request, and the last is the newest state's.
+TEST(Analyst, NewestRequestWins) {
+  Deliveries deliveries;
+  std::uint64_t last = 0;
+  {
+    Analyst analyst(deliveries.Sink(), 1);
+    for (const auto& stage : Stages) last = analyst.Request({5, stage});
+    ASSERT_TRUE(deliveries.WaitFor(last));
+    EXPECT_EQ(analyst.latest(), last);
+  }
+  std::lock_guard lock(deliveries.mutex);
+  for (std::size_t i = 1; i < deliveries.answers.size(); ++i) {
+    EXPECT_LT(deliveries.answers[i - 1].first, deliveries.answers[i].first);
+  }
+  const lab::Analysis direct = lab::Analyze(5, Stages[4], 1);
+  const lab::Analysis& answered = *deliveries.answers.back().second;
+  EXPECT_EQ(answered.layouts, direct.layouts);
+  EXPECT_EQ(answered.sectors, direct.sectors);
+  EXPECT_EQ(answered.outcomes, direct.outcomes);
+}
+
+// Asking again for what was just answered costs no second analysis.
+TEST(Analyst, RepeatIsAnsweredFromMemory) {
+  Deliveries deliveries;
+  Analyst analyst(deliveries.Sink(), 1);
+  const std::uint64_t first = analyst.Request({4, Stages[2]});
+  ASSERT_TRUE(deliveries.WaitFor(first));
+  const std::uint64_t again = analyst.Request({4, Stages[2]});
+  ASSERT_TRUE(deliveries.WaitFor(again));
+  std::lock_guard lock(deliveries.mutex);
+  EXPECT_EQ(deliveries.answers.front().second, deliveries.answers.back().second);
+  EXPECT_EQ(deliveries.answers.back().second->gravlets, 4);
+}
+
+}  // namespace
+}  // namespace gravlet::coach

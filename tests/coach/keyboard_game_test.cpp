@@ -1,0 +1,156 @@
+// A whole game played with the keyboard alone, as the keys reach the board.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "core/texts.h"
+#include "tests/coach/window_support.h"
+#include "window/display_text.h"
+
+namespace gravlet::coach {
+namespace {
+
+using testing::LayoutOf;
+using testing::Recorded;
+using testing::RecordingFeedback;
+
+class KeyboardGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<CoachWindow>(std::make_unique<RecordingFeedback>(record_), 4711, 1);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    view_ = window_->boardView();
+    view_->setFocus();
+  }
+  void Key(Qt::Key key, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(view_, key);
+  }
+  // Walks the cursor inside the field to sector k, row first then column.
+  void GoToSector(int k) {
+    const Spot at = window_->game().cursor();
+    ASSERT_EQ(at.kind, Spot::Sector);
+    const ColRow from = SectorToColRow(at.index), to = SectorToColRow(k);
+    Key(to.row > from.row ? Qt::Key_Down : Qt::Key_Up, std::abs(to.row - from.row));
+    Key(to.col > from.col ? Qt::Key_Right : Qt::Key_Left, std::abs(to.col - from.col));
+    ASSERT_EQ(window_->game().cursor(), Spot::SectorAt(k));
+  }
+
+  Recorded record_;
+  std::unique_ptr<CoachWindow> window_;
+  BoardView* view_ = nullptr;
+};
+
+TEST_F(KeyboardGame, PlayedToTheEndByKeys) {
+  const CoachGame& game = window_->game();
+  EXPECT_EQ(game.cursor(), Spot::ButtonAt(0));
+  // Up from the top row leads nowhere and costs nothing.
+  Key(Qt::Key_Up);
+  EXPECT_EQ(game.cursor(), Spot::ButtonAt(0));
+  EXPECT_EQ(record_.beeps, 0);
+
+  // Launch from 0 and from 31 (round the corner), then try 0 again.
+  Key(Qt::Key_Space);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(game.cursor(), Spot::ButtonAt(31));
+  Key(game.board().BorderUsed[31] ? Qt::Key_Down : Qt::Key_Return);  // 31 may be 0's exit
+  Key(Qt::Key_Up, 2);
+  EXPECT_EQ(game.cursor(), Spot::ButtonAt(0));
+  const int score = game.board().Score;
+  Key(Qt::Key_Enter);
+  EXPECT_EQ(record_.beeps, 1) << "a used position is refused";
+  EXPECT_EQ(game.board().Score, score);
+  EXPECT_EQ(window_->probeList()->count(), static_cast<int>(game.probes().size()));
+  EXPECT_EQ(window_->probeList()->item(0)->text(), DescribeProbe(game.probes()[0]));
+
+  // One marker, then DONE: the core's wrong-count message, nothing changes.
+  Key(Qt::Key_Down);
+  EXPECT_EQ(game.cursor(), Spot::SectorAt(0));
+  Key(Qt::Key_Space);
+  EXPECT_EQ(window_->markersLabel()->text(), "Markers 1 / 5");
+  Key(Qt::Key_Down, 8);
+  EXPECT_EQ(game.cursor(), Spot::ButtonAt(23));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(game.cursor(), Spot::DoneButton());
+  Key(Qt::Key_Space);
+  EXPECT_EQ(record_.beeps, 2);
+  ASSERT_EQ(record_.messages.size(), 1);
+  EXPECT_EQ(record_.messages[0], MessageText(text::WrongCountMessage(1, 5)));
+  EXPECT_FALSE(game.finished());
+
+  // Back up into the field, take the marker off and mark the hidden layout.
+  Key(Qt::Key_Up);
+  EXPECT_EQ(game.cursor(), Spot::ButtonAt(23));
+  Key(Qt::Key_Up);
+  EXPECT_EQ(game.cursor(), Spot::SectorAt(56));
+  GoToSector(0);
+  Key(Qt::Key_Space);
+  const lab::Layout truth = LayoutOf(game.board());
+  for (int k = 0; k < 64; ++k) {
+    if (truth >> k & 1) {
+      GoToSector(k);
+      Key(Qt::Key_Space);
+    }
+  }
+  EXPECT_EQ(window_->markersLabel()->text(), "Markers 5 / 5");
+
+  // Down to the bottom edge, onto the ring, DONE.
+  const ColRow here = SectorToColRow(game.cursor().index);
+  Key(Qt::Key_Down, FieldSize - here.row);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(game.cursor(), Spot::DoneButton());
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(game.finished());
+  EXPECT_EQ(record_.beeps, 2);
+  EXPECT_EQ(game.board().ScoreTitle, text::FinalScore);
+  const int probesUsed = game.board().ProbesUsed;
+  EXPECT_EQ(game.board().Score, 1000 - 25 * probesUsed);
+  ASSERT_TRUE(testing::WaitForAnalysis(*window_));
+  EXPECT_TRUE(window_->verdictLabel()->text().contains("The chance that your marking was right"))
+      << window_->verdictLabel()->text().toStdString();
+
+  // A key for a game of three: fresh board, a new number, the count shown.
+  const GameNumber number = game.number();
+  Key(Qt::Key_3);
+  EXPECT_FALSE(game.finished());
+  EXPECT_EQ(game.gravlets(), 3);
+  EXPECT_NE(game.number(), number);
+  EXPECT_EQ(window_->markersLabel()->text(), "Markers 0 / 3");
+  EXPECT_EQ(window_->probeList()->count(), 0);
+  EXPECT_EQ(window_->numberEdit()->text(), QString::number(game.number()));
+}
+
+// The number typed in replays the layout and the star field of that game.
+TEST_F(KeyboardGame, TypedNumberReplaysTheGame) {
+  QLineEdit* edit = window_->numberEdit();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "12345");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(window_->game().number(), 12345u);
+  EXPECT_EQ(LayoutOf(window_->game().board()), LayoutOf(CoachGame(12345, 5).board()));
+  EXPECT_TRUE(view_->hasFocus());
+
+  view_->clearFocus();  // the cursor is not part of the game
+  Recorded other;
+  CoachWindow second(std::make_unique<RecordingFeedback>(other), 12345, 1);
+  EXPECT_EQ(second.scene(), window_->scene());
+  CoachWindow third(std::make_unique<RecordingFeedback>(other), 12346, 1);
+  EXPECT_NE(third.scene(), window_->scene());
+
+  // Too large for a game number: refused, the shown number put back.
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "9999999999");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(record_.beeps, 1);
+  EXPECT_EQ(window_->game().number(), 12345u);
+  EXPECT_EQ(edit->text(), "12345");
+}
+
+}  // namespace
+}  // namespace gravlet::coach

@@ -1,0 +1,101 @@
+// What pointing shows, and the board drawn crisp at any whole zoom.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "tests/coach/window_support.h"
+#include "window/image_canvas.h"
+
+namespace gravlet::coach {
+namespace {
+
+using testing::Recorded;
+using testing::RecordingFeedback;
+
+bool Outlined(const QImage& scene, Spot spot, Rgb colour) {
+  const QRect r = SpotRect(spot);
+  return PixelAt(scene, r.left() + 1, r.center().y()) == colour;
+}
+
+constexpr Rgb Cyan{0, 255, 255};
+
+// Pointing at one end of a blue pair lights the other; pointing at an
+// unused button tints the lane it fires into, and only that lane.
+TEST(Pointing, PartnerAndLane) {
+  Recorded record;
+  CoachWindow window(std::make_unique<RecordingFeedback>(record), 3, 1);
+  window.StartGame(3, 3);
+  int entry = -1;
+  for (int p = 0; p < 32 && entry < 0; ++p) {
+    if (window.game().board().BorderUsed[p]) continue;
+    window.Press(Spot::ButtonAt(p));
+    if (window.game().probes().back().outcome == ProbeOutcome::ExitElsewhere) entry = p;
+  }
+  ASSERT_GE(entry, 0);
+  const int exit = window.game().probes().back().exit;
+  window.Point(Spot::ButtonAt(exit));
+  EXPECT_TRUE(Outlined(window.scene(), Spot::ButtonAt(entry), Cyan));
+  EXPECT_FALSE(Outlined(window.scene(), Spot::ButtonAt(exit), Cyan));
+  EXPECT_TRUE(window.pointLabel()->text().contains(DescribeProbe(window.game().probes().back())));
+  window.Point(std::nullopt);
+  EXPECT_FALSE(Outlined(window.scene(), Spot::ButtonAt(entry), Cyan));
+
+  int unused = 0;
+  while (window.game().board().BorderUsed[unused]) ++unused;
+  const QImage before = window.scene();
+  window.Point(Spot::ButtonAt(unused));
+  const ColRow cell = EntryCell(unused), step = EntryStep(unused);
+  for (int k = 0; k < 64; ++k) {
+    const ColRow c = SectorToColRow(k);
+    const bool inLane = step.col == 0 ? c.col == cell.col : c.row == cell.row;
+    const QPoint corner = SpotRect(Spot::SectorAt(k)).topLeft() + QPoint(1, 1);
+    if (window.game().board().SectorShows[k] != ImageSpace) continue;
+    EXPECT_EQ(window.scene().pixel(corner) != before.pixel(corner), inLane) << "sector " << k;
+  }
+}
+
+// The view scales the scene by the largest whole number that fits, every
+// scene pixel a solid square of view pixels.
+TEST(BoardZoom, WholeNumberAndCrisp) {
+  Recorded record;
+  CoachWindow window(std::make_unique<RecordingFeedback>(record), 8, 1);
+  window.show();
+  for (int zoom : {1, 2, 3}) {
+    window.boardView()->setFixedSize(SceneWidth * zoom + 20, SceneHeight * zoom + 7);
+    QApplication::processEvents();
+    ASSERT_EQ(window.boardView()->zoom(), zoom);
+    const QImage shot = window.boardView()->grab().toImage();
+    const QPoint origin = window.boardView()->sceneRect().topLeft();
+    for (QPoint at : {QPoint(100, 100), QPoint(57, 57), QPoint(200, 380), QPoint(7, 7)}) {
+      const QRgb want = window.scene().pixel(at);
+      for (int dy = 0; dy < zoom; ++dy) {
+        for (int dx = 0; dx < zoom; ++dx) {
+          EXPECT_EQ(shot.pixel(origin + at * zoom + QPoint(dx, dy)), want)
+              << "zoom " << zoom << " at " << at.x() << "," << at.y();
+        }
+      }
+    }
+  }
+}
+
+// Mouse play: a press shows the button held down, the release launches.
+TEST(MousePlay, PressThenRelease) {
+  Recorded record;
+  CoachWindow window(std::make_unique<RecordingFeedback>(record), 9, 1);
+  window.show();
+  BoardView* view = window.boardView();
+  view->setFixedSize(SceneWidth * 2, SceneHeight * 2);
+  QApplication::processEvents();
+  const QPoint centre = view->sceneRect().topLeft() + SpotRect(Spot::ButtonAt(4)).center() * 2;
+  QTest::mousePress(view, Qt::LeftButton, {}, centre);
+  EXPECT_TRUE(window.game().probes().empty());
+  QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
+  ASSERT_EQ(window.game().probes().size(), 1u);
+  EXPECT_EQ(window.game().probes()[0].position, 4);
+  QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(record.beeps, 1);
+}
+
+}  // namespace
+}  // namespace gravlet::coach

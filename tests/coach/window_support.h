@@ -1,0 +1,50 @@
+// Shared by the coach's window tests: a feedback that records, and waiting
+// for the odds that the analysis thread sends back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include "coach/coach_window.h"
+
+namespace gravlet::coach::testing {
+
+struct Recorded {
+  int beeps = 0;
+  QStringList messages;
+};
+
+class RecordingFeedback final : public Feedback {
+ public:
+  explicit RecordingFeedback(Recorded& record) : record_(record) {}
+  void Beep() override { ++record_.beeps; }
+  void Message(QWidget*, const QString& text) override { record_.messages << text; }
+
+ private:
+  Recorded& record_;
+};
+
+// Lets the window take in what the analysis thread sent; false on time-out.
+inline bool WaitForAnalysis(const CoachWindow& window) {
+  QElapsedTimer timer;
+  timer.start();
+  while (window.analysisPending()) {
+    if (timer.elapsed() > 30000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+inline lab::Layout LayoutOf(const Board& board) {
+  lab::Layout layout = 0;
+  for (int k = 0; k < SectorCount; ++k) {
+    const ColRow c = SectorToColRow(k);
+    if (board.Grid.occupied(c.row, c.col)) layout |= lab::SectorBit(k);
+  }
+  return layout;
+}
+
+}  // namespace gravlet::coach::testing
