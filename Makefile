@@ -34,9 +34,11 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE installs
 
-# Builds and runs the lab benchmark (not part of make test).
+# Builds and runs the lab benchmark and the coach's (not part of make test);
+# the coach's fails past its limits.
 bench: build
 	@$(BUILD)/bench/lab_bench
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/coach/coach_bench
 
 # bench-startup: the game's start-up against a bare Qt window with one label,
 # on a real X server (Xvfb), and its answer to a click, offscreen (not part of

@@ -33,7 +33,8 @@ Response CoachGame::Start(GameNumber number, int gravlets) {
 
 int CoachGame::markers() const {
   if (board_.BoardLocked) return markersAtDone_;
-  return static_cast<int>(std::count(board_.SectorShows.begin(), board_.SectorShows.end(), ImageMark));
+  return static_cast<int>(
+      std::count(board_.SectorShows.begin(), board_.SectorShows.end(), ImageMark));
 }
 
 Response CoachGame::Press(Spot spot) {
@@ -45,8 +46,8 @@ Response CoachGame::Press(Spot spot) {
       const std::optional<ProbeOutcome> outcome = LaunchProbe(board_, spot.index, &path);
       if (!outcome) return {Response::Refused, {}};
       const int exit = *outcome == ProbeOutcome::ExitElsewhere ? board_.ExitPos : -1;
-      probes_.push_back({spot.index, *outcome, exit, std::move(path), locked,
-                         board_.ButtonShows[spot.index]});
+      probes_.push_back(
+          {spot.index, *outcome, exit, std::move(path), locked, board_.ButtonShows[spot.index]});
       return {Response::Launched, {}};
     }
     case Spot::Sector:

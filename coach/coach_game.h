@@ -18,10 +18,10 @@ namespace gravlet::coach {
 struct ProbeRecord {
   int position;
   ProbeOutcome outcome;
-  int exit;                   // the exit position, for ExitElsewhere only; else -1
-  std::vector<ColRow> path;   // the cells the probe stood in, as the core traced them
-  bool afterDone;             // launched on the locked board, for free
-  Image tile;                 // the picture its launch button shows
+  int exit;                  // the exit position, for ExitElsewhere only; else -1
+  std::vector<ColRow> path;  // the cells the probe stood in, as the core traced them
+  bool afterDone;            // launched on the locked board, for free
+  Image tile;                // the picture its launch button shows
 };
 
 // What pressing something did, so the window knows whether to beep.

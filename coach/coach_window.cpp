@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "coach/board_accessible.h"
 #include "window/display_text.h"
 
 namespace gravlet::coach {
@@ -40,8 +42,9 @@ GameNumber ClockGameNumber() {
 }
 
 QString DescribeProbe(const ProbeRecord& probe) {
-  return QStringLiteral("%1 %2").arg(probe.position).arg(
-      OutcomeName(LabOutcome(probe.outcome, probe.exit)));
+  return QStringLiteral("%1 %2")
+      .arg(probe.position)
+      .arg(OutcomeName(LabOutcome(probe.outcome, probe.exit)));
 }
 
 // ---------------------------------------------------------------- BoardView
@@ -124,6 +127,11 @@ void BoardView::focusOutEvent(QFocusEvent*) { window_.SetCursorShown(false); }
 CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, unsigned threads)
     : feedback_(feedback ? std::move(feedback) : std::make_unique<SystemFeedback>()),
       game_(number == 0 ? ClockGameNumber() : number) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(BoardAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
   setWindowTitle(QStringLiteral("Gravlet Coach"));
   setWindowIcon(pictures_.icon());
 
@@ -232,6 +240,16 @@ void CoachWindow::Move(Direction direction) {
   state_.pointed = game_.cursor();
   ShowPointed();
   ShowScene();
+  AnnounceCursor();
+}
+
+QString CoachWindow::pointedText() const { return point_->text(); }
+
+void CoachWindow::AnnounceCursor() {
+  if (!view_->hasFocus()) return;
+  QAccessibleEvent event(view_, QAccessible::Focus);
+  event.setChild(AccessibleChildIndex(game_.cursor()));
+  QAccessible::updateAccessibility(&event);
 }
 
 void CoachWindow::StartGame(GameNumber number) { Answer(game_.Start(number)); }
@@ -254,6 +272,7 @@ void CoachWindow::SetMousePressed(std::optional<Spot> spot) {
 void CoachWindow::SetCursorShown(bool shown) {
   cursorShown_ = shown;
   ShowScene();
+  if (shown) AnnounceCursor();
 }
 
 void CoachWindow::Answer(const Response& response) {
@@ -265,9 +284,13 @@ void CoachWindow::Answer(const Response& response) {
       break;
     case Response::Moved:
     case Response::Stayed: break;
-    default: GameChanged(); return;
+    default:
+      GameChanged();  // draws the board too
+      AnnounceCursor();
+      return;
   }
-  ShowScene();
+  ShowScene();  // the cursor follows a click
+  AnnounceCursor();
 }
 
 void CoachWindow::GameChanged() {
@@ -310,8 +333,9 @@ void CoachWindow::AnalysisArrived(std::uint64_t ticket,
     if (v.forced) {
       text = QStringLiteral("At DONE one layout fitted your probes: the markers were forced.");
     } else {
-      text = QStringLiteral("At DONE %1 layouts fitted your probes, so the markers were not forced. ")
-                 .arg(Count(v.layouts));
+      text =
+          QStringLiteral("At DONE %1 layouts fitted your probes, so the markers were not forced. ")
+              .arg(Count(v.layouts));
       if (v.markingFitted) {
         text += QStringLiteral("The chance that your marking was right: 1 in %1 (%2%).")
                     .arg(Count(v.layouts))
@@ -331,7 +355,9 @@ void CoachWindow::AnalysisArrived(std::uint64_t ticket,
 }
 
 void CoachWindow::ShowOdds() {
-  state_.odds = oddsShown() && !game_.finished() ? analysis_.get() : nullptr;
+  const lab::Analysis* odds = oddsShown() && !game_.finished() ? analysis_.get() : nullptr;
+  ++state_.oddsGeneration;  // a new analysis may sit where the last one was
+  state_.odds = odds;
   if (!oddsShown() || game_.finished()) {
     odds_->clear();
     return;
@@ -344,7 +370,8 @@ void CoachWindow::ShowOdds() {
   const std::vector<lab::ProbeChoice> ranked = lab::RankProbes(*analysis_);
   if (!ranked.empty()) text += QStringLiteral("\nBest positions:");
   for (std::size_t i = 0; i < std::min<std::size_t>(5, ranked.size()); ++i) {
-    text += QStringLiteral("\n  %1  %2 bits").arg(ranked[i].position, 2).arg(ranked[i].bits, 0, 'f', 2);
+    text +=
+        QStringLiteral("\n  %1  %2 bits").arg(ranked[i].position, 2).arg(ranked[i].bits, 0, 'f', 2);
   }
   odds_->setText(text);
 }
@@ -357,7 +384,8 @@ void CoachWindow::ShowPointed() {
     const int p = spot->index;
     text = QStringLiteral("Position %1").arg(p);
     for (const ProbeRecord& probe : game_.probes()) {
-      if (probe.position == p || probe.exit == p) text += QStringLiteral(": ") + DescribeProbe(probe);
+      if (probe.position == p || probe.exit == p)
+        text += QStringLiteral(": ") + DescribeProbe(probe);
     }
     if (odds && !odds->Used(p) && odds->layouts > 0) {
       std::vector<std::pair<std::uint64_t, int>> outcomes;
@@ -368,13 +396,17 @@ void CoachWindow::ShowPointed() {
                        [](const auto& a, const auto& b) { return a.first > b.first; });
       text += QStringLiteral(" (%1 bits):").arg(lab::Bits(*odds, p), 0, 'f', 2);
       for (const auto& [count, outcome] : outcomes) {
-        text += QStringLiteral("\n  %1  %2%").arg(OutcomeName(outcome), -8).arg(
-            SharePercent(count, odds->layouts));
+        text += QStringLiteral("\n  %1  %2%")
+                    .arg(OutcomeName(outcome), -8)
+                    .arg(SharePercent(count, odds->layouts));
       }
     }
   } else if (spot && spot->kind == Spot::Sector) {
     const ColRow cell = SectorToColRow(spot->index);
-    text = QStringLiteral("Sector %1 (column %2, row %3)").arg(spot->index).arg(cell.col).arg(cell.row);
+    text = QStringLiteral("Sector %1 (column %2, row %3)")
+               .arg(spot->index)
+               .arg(cell.col)
+               .arg(cell.row);
     if (odds && odds->layouts > 0) {
       text += QStringLiteral(": a Gravlet in %1% of the layouts")
                   .arg(SharePercent(odds->sectors[spot->index], odds->layouts));

@@ -84,6 +84,9 @@ class CoachWindow final : public QMainWindow {
   void SetMousePressed(std::optional<Spot> spot);
   void SetCursorShown(bool shown);
 
+  // What the pointer or the cursor stands on, as the panel says it.
+  QString pointedText() const;
+
   QLabel* markersLabel() const { return markers_; }
   QLabel* verdictLabel() const { return verdict_; }
   QLabel* oddsLabel() const { return odds_; }
@@ -93,8 +96,9 @@ class CoachWindow final : public QMainWindow {
 
  private:
   void Answer(const Response& response);
-  void GameChanged();  // texts, probe list and a new analysis
-  void ShowScene();    // redraws the board at once
+  void GameChanged();     // texts, probe list and a new analysis
+  void ShowScene();       // redraws the board at once
+  void AnnounceCursor();  // tells screen readers where the cursor is
   void ShowOdds();
   void ShowPointed();
   void AnalysisArrived(std::uint64_t ticket, std::shared_ptr<const lab::Analysis> analysis);

@@ -10,12 +10,9 @@ constexpr int Last = FieldSize - 1;
 std::optional<Spot> FromSector(int sector, Direction direction) {
   const auto [col, row] = SectorToColRow(sector);
   switch (direction) {
-    case Direction::Left:
-      return col > 0 ? Spot::SectorAt(sector - 1) : Spot::ButtonAt(31 - row);
-    case Direction::Right:
-      return col < Last ? Spot::SectorAt(sector + 1) : Spot::ButtonAt(8 + row);
-    case Direction::Up:
-      return row > 0 ? Spot::SectorAt(sector - FieldSize) : Spot::ButtonAt(col);
+    case Direction::Left: return col > 0 ? Spot::SectorAt(sector - 1) : Spot::ButtonAt(31 - row);
+    case Direction::Right: return col < Last ? Spot::SectorAt(sector + 1) : Spot::ButtonAt(8 + row);
+    case Direction::Up: return row > 0 ? Spot::SectorAt(sector - FieldSize) : Spot::ButtonAt(col);
     case Direction::Down:
       return row < Last ? Spot::SectorAt(sector + FieldSize) : Spot::ButtonAt(23 - col);
   }

@@ -17,7 +17,7 @@ namespace {
 int AnchorX(int col) { return 56 + 35 * col; }
 int AnchorY(int row) { return 57 + 35 * row; }
 
-constexpr int FieldLow = 40;    // the outer grid lines
+constexpr int FieldLow = 40;  // the outer grid lines
 constexpr int FieldHigh = 320;
 
 QPoint Anchor(ColRow cell) { return {AnchorX(cell.col), AnchorY(cell.row)}; }
@@ -152,16 +152,61 @@ const QImage& SceneRenderer::Backdrop(GameNumber number) {
 
 void SceneRenderer::Render(const CoachGame& game, const SceneState& state, QImage& target) {
   const Board& board = game.board();
-  target = Backdrop(game.number());  // shares until written, then one copy
+  const lab::Analysis* odds = game.finished() ? nullptr : state.odds;
+  const BoardKey key{game.number(),
+                     board.SectorShows,
+                     board.ButtonShows,
+                     board.DoneVisible,
+                     game.finished(),
+                     game.probes().size(),
+                     odds,
+                     state.oddsGeneration,
+                     state.pressed};
+  if (boardKey_ != key) {
+    DrawBoardLayer(game, state);
+    boardKey_ = key;
+  }
+  target = board_;  // shares until written, then one copy
   QPainter painter(&target);
 
+  // The lane a launch button fires into, while it can still be used.
+  if (state.pointed && state.pointed->kind == Spot::Button &&
+      board.BorderUsed[state.pointed->index] == 0) {
+    const ColRow entry = EntryCell(state.pointed->index);
+    const ColRow step = EntryStep(state.pointed->index);
+    for (ColRow c = entry; c.col >= 0 && c.col < 8 && c.row >= 0 && c.row < 8;
+         c = {c.col + step.col, c.row + step.row}) {
+      painter.fillRect(SpotRect(Spot::SectorAt(SectorIndex(c.col, c.row))),
+                       QColor(0, 200, 255, 70));
+    }
+  }
+  // Pointing at one end of a blue pair lights up the other end.
+  if (state.pointed && state.pointed->kind == Spot::Button) {
+    if (const std::optional<int> partner = game.Partner(state.pointed->index)) {
+      painter.setPen(QPen(QColor(0, 255, 255), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(SpotRect(Spot::ButtonAt(*partner)).adjusted(1, 1, -1, -1));
+    }
+  }
+  if (state.cursor) {
+    painter.setPen(QPen(QColor(255, 140, 0), 2));  // a colour no picture uses
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(SpotRect(*state.cursor).adjusted(-1, -1, 1, 1));
+  }
+}
+
+void SceneRenderer::DrawBoardLayer(const CoachGame& game, const SceneState& state) {
+  const Board& board = game.board();
+  board_ = Backdrop(game.number());
+  board_.detach();
   // Beneath the pictures, as the example screens' lines are.
   if (game.finished()) {
-    ImageCanvas canvas(target);
+    ImageCanvas canvas(board_);
     for (std::size_t i = 0; i < game.probes().size(); ++i) {
       DrawPath(canvas, game.probes()[i], PathColour(static_cast<int>(i)));
     }
   }
+  QPainter painter(&board_);
   const lab::Analysis* odds = game.finished() ? nullptr : state.odds;
   if (odds && odds->layouts > 0) {
     for (int k = 0; k < SectorCount; ++k) {
@@ -177,19 +222,9 @@ void SceneRenderer::Render(const CoachGame& game, const SceneState& state, QImag
       }
     }
   }
-  // The lane a launch button fires into, while it can still be used.
-  if (state.pointed && state.pointed->kind == Spot::Button &&
-      board.BorderUsed[state.pointed->index] == 0) {
-    const ColRow entry = EntryCell(state.pointed->index);
-    const ColRow step = EntryStep(state.pointed->index);
-    for (ColRow c = entry; c.col >= 0 && c.col < 8 && c.row >= 0 && c.row < 8;
-         c = {c.col + step.col, c.row + step.row}) {
-      painter.fillRect(SpotRect(Spot::SectorAt(SectorIndex(c.col, c.row))), QColor(0, 200, 255, 70));
-    }
-  }
-
   for (int k = 0; k < SectorCount; ++k) {
-    painter.drawPixmap(SpotRect(Spot::SectorAt(k)).topLeft(), pictures_.pixmap(board.SectorShows[k]));
+    painter.drawPixmap(SpotRect(Spot::SectorAt(k)).topLeft(),
+                       pictures_.pixmap(board.SectorShows[k]));
   }
   for (int p = 0; p < PositionCount; ++p) {
     Image shows = board.ButtonShows[p];
@@ -220,20 +255,6 @@ void SceneRenderer::Render(const CoachGame& game, const SceneState& state, QImag
       painter.setBrush(Qt::NoBrush);
       painter.drawRect(SpotRect(Spot::ButtonAt(ranked.front().position)).adjusted(1, 1, -1, -1));
     }
-  }
-
-  // Pointing at one end of a blue pair lights up the other end.
-  if (state.pointed && state.pointed->kind == Spot::Button) {
-    if (const std::optional<int> partner = game.Partner(state.pointed->index)) {
-      painter.setPen(QPen(QColor(0, 255, 255), 2));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(SpotRect(Spot::ButtonAt(*partner)).adjusted(1, 1, -1, -1));
-    }
-  }
-  if (state.cursor) {
-    painter.setPen(QPen(QColor(255, 255, 0), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(SpotRect(*state.cursor).adjusted(-1, -1, 1, 1));
   }
 }
 

@@ -4,6 +4,7 @@
 // The window scales it by a whole number, so it stays crisp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,10 +41,11 @@ void DrawPath(Canvas& canvas, const ProbeRecord& probe, Rgb colour);
 QString SharePercent(std::uint64_t count, std::uint64_t total);
 
 struct SceneState {
-  std::optional<Spot> cursor;   // drawn while the board has the keyboard
-  std::optional<Spot> pointed;  // under the mouse, or the cursor's last move
-  std::optional<Spot> pressed;  // a button held down by the mouse
+  std::optional<Spot> cursor;           // drawn while the board has the keyboard
+  std::optional<Spot> pointed;          // under the mouse, or the cursor's last move
+  std::optional<Spot> pressed;          // a button held down by the mouse
   const lab::Analysis* odds = nullptr;  // tints and the best position; null when off
+  std::uint64_t oddsGeneration = 0;     // changes whenever `odds` does
 };
 
 class SceneRenderer {
@@ -54,11 +56,29 @@ class SceneRenderer {
   void Render(const CoachGame& game, const SceneState& state, QImage& target);
 
  private:
+  // Everything but the cursor and what pointing shows changes only with the
+  // game, the odds or a press; kept between keys so that a move of the
+  // cursor redraws little.
+  struct BoardKey {
+    GameNumber number = 0;
+    std::array<Image, SectorCount> sectors{};
+    std::array<Image, PositionCount> buttons{};
+    bool doneVisible = false;
+    bool finished = false;
+    std::size_t probes = 0;
+    const lab::Analysis* odds = nullptr;
+    std::uint64_t oddsGeneration = 0;
+    std::optional<Spot> pressed;
+    bool operator==(const BoardKey&) const = default;
+  };
   const QImage& Backdrop(GameNumber number);
+  void DrawBoardLayer(const CoachGame& game, const SceneState& state);
 
   const PictureSet& pictures_;
   QImage backdrop_;
   std::optional<GameNumber> backdropNumber_;
+  QImage board_;
+  std::optional<BoardKey> boardKey_;
 };
 
 }  // namespace gravlet::coach

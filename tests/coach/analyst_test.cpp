@@ -25,9 +25,8 @@ struct Deliveries {
   }
   bool WaitFor(std::uint64_t ticket) {
     std::unique_lock lock(mutex);
-    return arrived.wait_for(lock, 20s, [&] {
-      return !answers.empty() && answers.back().first == ticket;
-    });
+    return arrived.wait_for(lock, 20s,
+                            [&] { return !answers.empty() && answers.back().first == ticket; });
   }
 };
 

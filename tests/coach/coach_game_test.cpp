@@ -85,7 +85,8 @@ TEST(CoachGamePress, BluePairsKnowTheirPartner) {
   EXPECT_EQ(game.Partner(probe.position), probe.exit);
   EXPECT_EQ(game.Partner(probe.exit), probe.position);
   EXPECT_EQ(game.board().ButtonShows[probe.exit], probe.tile);
-  EXPECT_EQ(game.observations().back(), (lab::Observation{probe.position, static_cast<lab::Outcome>(probe.exit)}));
+  EXPECT_EQ(game.observations().back(),
+            (lab::Observation{probe.position, static_cast<lab::Outcome>(probe.exit)}));
 }
 
 // DONE with the right count locks the board; launches after it are free,

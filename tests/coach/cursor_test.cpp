@@ -33,21 +33,47 @@ struct MoveCase {
 TEST(CursorMoves, EdgesAndCorners) {
   const MoveCase cases[] = {
       // inside the field
-      {S(27), Left, S(26)}, {S(27), Right, S(28)}, {S(27), Up, S(19)}, {S(27), Down, S(35)},
+      {S(27), Left, S(26)},
+      {S(27), Right, S(28)},
+      {S(27), Up, S(19)},
+      {S(27), Down, S(35)},
       // from the field's edge onto the button beyond
-      {S(0), Up, B(0)}, {S(0), Left, B(31)}, {S(7), Up, B(7)}, {S(7), Right, B(8)},
-      {S(63), Right, B(15)}, {S(63), Down, B(16)}, {S(56), Down, B(23)}, {S(56), Left, B(24)},
-      {S(3), Up, B(3)}, {S(31), Right, B(11)}, {S(59), Down, B(20)}, {S(32), Left, B(27)},
+      {S(0), Up, B(0)},
+      {S(0), Left, B(31)},
+      {S(7), Up, B(7)},
+      {S(7), Right, B(8)},
+      {S(63), Right, B(15)},
+      {S(63), Down, B(16)},
+      {S(56), Down, B(23)},
+      {S(56), Left, B(24)},
+      {S(3), Up, B(3)},
+      {S(31), Right, B(11)},
+      {S(59), Down, B(20)},
+      {S(32), Left, B(27)},
       // from a button into the field
-      {B(3), Down, S(3)}, {B(11), Left, S(31)}, {B(20), Up, S(59)}, {B(27), Right, S(32)},
+      {B(3), Down, S(3)},
+      {B(11), Left, S(31)},
+      {B(20), Up, S(59)},
+      {B(27), Right, S(32)},
       // round the ring's corners
-      {B(0), Left, B(31)}, {B(31), Up, B(0)}, {B(7), Right, B(8)}, {B(8), Up, B(7)},
-      {B(15), Down, B(16)}, {B(16), Right, B(15)}, {B(23), Left, B(24)}, {B(24), Down, B(23)},
+      {B(0), Left, B(31)},
+      {B(31), Up, B(0)},
+      {B(7), Right, B(8)},
+      {B(8), Up, B(7)},
+      {B(15), Down, B(16)},
+      {B(16), Right, B(15)},
+      {B(23), Left, B(24)},
+      {B(24), Down, B(23)},
       // nothing beyond the ring but DONE under the bottom row
-      {B(3), Up, std::nullopt}, {B(11), Right, std::nullopt}, {B(27), Left, std::nullopt},
-      {B(20), Down, Spot::DoneButton()}, {B(16), Down, Spot::DoneButton()},
-      {Spot::DoneButton(), Up, B(18)}, {Spot::DoneButton(), Left, std::nullopt},
-      {Spot::DoneButton(), Right, std::nullopt}, {Spot::DoneButton(), Down, std::nullopt},
+      {B(3), Up, std::nullopt},
+      {B(11), Right, std::nullopt},
+      {B(27), Left, std::nullopt},
+      {B(20), Down, Spot::DoneButton()},
+      {B(16), Down, Spot::DoneButton()},
+      {Spot::DoneButton(), Up, B(18)},
+      {Spot::DoneButton(), Left, std::nullopt},
+      {Spot::DoneButton(), Right, std::nullopt},
+      {Spot::DoneButton(), Down, std::nullopt},
   };
   for (const MoveCase& c : cases) {
     EXPECT_EQ(Name(Neighbour(c.from, c.direction, 18)), Name(c.to))
@@ -58,13 +84,14 @@ TEST(CursorMoves, EdgesAndCorners) {
 // Going there and back: every move between sectors, and between a sector and
 // the button beyond it, is undone by the opposite arrow.
 TEST(CursorMoves, OppositeArrowLeadsBack) {
-  const std::pair<Direction, Direction> opposite[] = {{Left, Right}, {Right, Left}, {Up, Down},
-                                                       {Down, Up}};
+  const std::pair<Direction, Direction> opposite[] = {
+      {Left, Right}, {Right, Left}, {Up, Down}, {Down, Up}};
   for (int k = 0; k < 64; ++k) {
     for (auto [there, back] : opposite) {
       const std::optional<Spot> next = Neighbour(S(k), there, 0);
       ASSERT_TRUE(next) << "sector " << k;
-      EXPECT_EQ(Name(Neighbour(*next, back, 0)), Name(S(k))) << "sector " << k << " via " << Name(next);
+      EXPECT_EQ(Name(Neighbour(*next, back, 0)), Name(S(k)))
+          << "sector " << k << " via " << Name(next);
     }
   }
 }

@@ -78,8 +78,8 @@ TEST(Odds, AgreeWithTheLab) {
       const QJsonObject probe = value.toObject();
       const int p = probe["position"].toInt();
       EXPECT_NEAR(probe["bits"].toDouble(), lab::Bits(*shown, p), 1e-6) << where << " " << p;
-      EXPECT_NEAR(probe["hit"].toDouble(), Share(shown->outcomes[p][lab::OutcomeHit], shown->layouts),
-                  1e-9);
+      EXPECT_NEAR(probe["hit"].toDouble(),
+                  Share(shown->outcomes[p][lab::OutcomeHit], shown->layouts), 1e-9);
       EXPECT_NEAR(probe["back"].toDouble(),
                   Share(shown->outcomes[p][lab::OutcomeBack], shown->layouts), 1e-9);
       const QJsonObject exits = probe["exits"].toObject();
@@ -90,7 +90,8 @@ TEST(Odds, AgreeWithTheLab) {
       }
     }
     const int best = lab["best"].toInt();
-    EXPECT_TRUE(window.oddsLabel()->text().contains(QStringLiteral("Best positions:\n  %1").arg(best, 2)))
+    EXPECT_TRUE(
+        window.oddsLabel()->text().contains(QStringLiteral("Best positions:\n  %1").arg(best, 2)))
         << where << ": " << window.oddsLabel()->text().toStdString();
     // The ring marks the best position in green, and only that one; when no
     // probe can tell anything more, none.

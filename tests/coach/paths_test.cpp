@@ -90,8 +90,8 @@ TEST(ReplayedPaths, StrokeLooksLikeTheExampleScreens) {
   // Down column 2 from the top, caught by a Gravlet in row 5: three pixel
   // columns, ending before the grid line above the Gravlet's cell.
   image.fill(Qt::black);
-  ProbeRecord caught{2, ProbeOutcome::Hit, -1, {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}, false,
-                     ImageHit};
+  ProbeRecord caught{2,     ProbeOutcome::Hit, -1, {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}},
+                     false, ImageHit};
   DrawPath(canvas, caught, PathColour(0));
   const int x = 56 + 35 * 2;
   for (int dx = 0; dx < 3; ++dx) {

@@ -1,0 +1,185 @@
+// How quickly the coach answers, offscreen (Google Benchmark, run by
+// `make bench`), and the limits it must keep; the program fails past them.
+// - AnalysisUpdate: the odds for a new state, from the request to the
+//   analysis handed back by the worker thread, on the slowest inputs known.
+//   Limit: 50 ms of wall time.
+// - KeyToBoard: an arrow key with the odds on, from the key event to the
+//   board redrawn with the cursor moved. Limit: 1 ms.
+// - KeyToFrame: the same and the frame that shows it on screen (printed,
+//   not limited: it depends on the zoom and the display).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include <QApplication>
+#include <QTest>
+
+#include "coach/analyst.h"
+#include "coach/coach_window.h"
+
+namespace gravlet::coach {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::map<std::string, std::vector<lab::Observation>>& SlowInputs() {
+  static const std::map<std::string, std::vector<lab::Observation>> inputs = {
+      {"14_hit_22_hit", {{14, lab::OutcomeHit}, {22, lab::OutcomeHit}}},
+      {"four_captures",
+       {{30, lab::OutcomeHit}, {25, lab::OutcomeHit}, {6, lab::OutcomeHit}, {27, lab::OutcomeHit}}},
+  };
+  return inputs;
+}
+
+void AnalysisUpdate(benchmark::State& state, const std::string& name) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::uint64_t answered = 0;
+  Analyst analyst([&](std::uint64_t ticket, std::shared_ptr<const lab::Analysis>) {
+    std::lock_guard lock(mutex);
+    answered = ticket;
+    arrived.notify_all();
+  });
+  // Alternating with an empty board, so no answer comes from memory.
+  const std::vector<lab::Observation>& observations = SlowInputs().at(name);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::uint64_t before = analyst.Request({5, {}});
+    {
+      std::unique_lock lock(mutex);
+      arrived.wait(lock, [&] { return answered == before; });
+    }
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    const std::uint64_t ticket = analyst.Request({5, observations});
+    std::unique_lock lock(mutex);
+    arrived.wait(lock, [&] { return answered == ticket; });
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
+class Quiet final : public Feedback {
+ public:
+  void Beep() override {}
+  void Message(QWidget*, const QString&) override {}
+};
+
+struct Coach {
+  Coach() : window(std::make_unique<Quiet>(), 2026) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window never showed");
+    window.activateWindow();
+    for (int p : {3, 12, 21, 30}) window.Press(Spot::ButtonAt(p));
+    window.SetOddsShown(true);
+    while (window.analysisPending()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    DrawFrame();
+  }
+  static void DrawFrame() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+  // Round the field's middle rows and back, so every key moves the cursor
+  // and never presses anything.
+  Qt::Key NextKey() {
+    static constexpr Qt::Key Keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
+    return Keys[(step++ / 3) % 4];
+  }
+
+  CoachWindow window;
+  int step = 0;
+};
+
+void KeyToBoard(benchmark::State& state) {
+  Coach coach;
+  coach.window.Press(Spot::SectorAt(27));
+  coach.window.Press(Spot::SectorAt(27));  // the cursor there, no marker
+  for (auto _ : state) {
+    const Qt::Key key = coach.NextKey();
+    const auto start = Clock::now();
+    QTest::keyClick(coach.window.boardView(), key);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    Coach::DrawFrame();
+  }
+  if (!coach.window.oddsShown() || !coach.window.analysis()) state.SkipWithError("odds not shown");
+}
+
+void KeyToFrame(benchmark::State& state) {
+  Coach coach;
+  coach.window.Press(Spot::SectorAt(27));
+  coach.window.Press(Spot::SectorAt(27));
+  for (auto _ : state) {
+    const Qt::Key key = coach.NextKey();
+    const auto start = Clock::now();
+    QTest::keyClick(coach.window.boardView(), key);
+    coach.window.boardView()->repaint();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
+// Collects each run's mean time per iteration, in seconds.
+class LimitReporter final : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;  // reported in ms
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+}  // namespace gravlet::coach
+
+int main(int argc, char* argv[]) {
+  using namespace gravlet::coach;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  struct Limit {
+    std::string name;
+    double seconds;
+  };
+  std::vector<Limit> limits;
+  for (const auto& [name, observations] : SlowInputs()) {
+    const std::string full = "AnalysisUpdate/" + name;
+    benchmark::RegisterBenchmark(full.c_str(), AnalysisUpdate, name)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    limits.push_back({full + "/iterations:20/manual_time", 0.050});
+  }
+  benchmark::RegisterBenchmark("KeyToBoard", KeyToBoard)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  limits.push_back({"KeyToBoard/manual_time", 0.001});
+  benchmark::RegisterBenchmark("KeyToFrame", KeyToFrame)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+
+  LimitReporter reporter;
+  const bool filtered = benchmark::GetBenchmarkFilter() != "all" && !benchmark::GetBenchmarkFilter().empty();
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  int failed = 0;
+  for (const Limit& limit : limits) {
+    const auto found = reporter.seconds.find(limit.name);
+    if (found == reporter.seconds.end()) {
+      // Left out by a filter on the command line; otherwise it did not run.
+      std::printf("%-48s not run\n", limit.name.c_str());
+      failed += !filtered;
+      continue;
+    }
+    const bool over = found->second > limit.seconds;
+    std::printf("%-48s %9.3f ms  limit %6.1f ms  %s\n", limit.name.c_str(), found->second * 1e3,
+                limit.seconds * 1e3, over ? "OVER THE LIMIT" : "ok");
+    failed += over;
+  }
+  return failed == 0 ? 0 : 1;
+}

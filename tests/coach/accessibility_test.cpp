@@ -1,0 +1,71 @@
+// Screen readers see every launch button, sector and DONE, with the
+// keyboard cursor as the focused one, and can press them.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QTest>
+
+#include "coach/board_accessible.h"
+#include "tests/coach/window_support.h"
+
+namespace gravlet::coach {
+namespace {
+
+using testing::Recorded;
+using testing::RecordingFeedback;
+
+TEST(BoardAccessibility, CursorIsFocusAndEverySpotActs) {
+  Recorded record;
+  CoachWindow window(std::make_unique<RecordingFeedback>(record), 321, 1);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  BoardView* view = window.boardView();
+  view->setFocus();
+  QAccessibleInterface* board = QAccessible::queryAccessibleInterface(view);
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->childCount(), 97);
+
+  struct Expected {
+    Spot spot;
+    QString name;
+    QAccessible::Role role;
+  };
+  for (const Expected& e : {Expected{Spot::ButtonAt(0), "Launch position 0", QAccessible::Button},
+                            Expected{Spot::ButtonAt(31), "Launch position 31", QAccessible::Button},
+                            Expected{Spot::SectorAt(10), "Sector column 3 row 2", QAccessible::CheckBox},
+                            Expected{Spot::DoneButton(), "DONE", QAccessible::Button}}) {
+    QAccessibleInterface* child = board->child(AccessibleChildIndex(e.spot));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->text(QAccessible::Name), e.name);
+    EXPECT_EQ(child->role(), e.role) << e.name.toStdString();
+    EXPECT_EQ(board->indexOfChild(child), AccessibleChildIndex(e.spot));
+    EXPECT_TRUE(child->rect().intersects(QRect(view->mapToGlobal(QPoint(0, 0)), view->size())));
+  }
+
+  // The cursor and the focused child move together.
+  EXPECT_EQ(board->focusChild(), board->child(0));
+  EXPECT_TRUE(board->child(0)->state().focused);
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Down);
+  const int sector = AccessibleChildIndex(Spot::SectorAt(1));
+  EXPECT_EQ(board->focusChild(), board->child(sector));
+  EXPECT_FALSE(board->child(0)->state().focused);
+
+  // Pressing through the action: a launch, a marker.
+  QAccessibleInterface* button = board->child(5);
+  ASSERT_NE(button->actionInterface(), nullptr);
+  EXPECT_EQ(button->text(QAccessible::Value), "unused");
+  button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(window.game().probes().size(), 1u);
+  EXPECT_TRUE(button->state().disabled);
+  EXPECT_NE(button->text(QAccessible::Value), "unused");
+  QAccessibleInterface* cell = board->child(sector);
+  EXPECT_FALSE(cell->state().checked);
+  cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(cell->state().checked);
+  EXPECT_EQ(window.game().markers(), 1);
+}
+
+}  // namespace
+}  // namespace gravlet::coach
