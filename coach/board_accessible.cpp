@@ -27,7 +27,8 @@ QString Shows(Image image) {
     case ImageGravlet: return QStringLiteral("a Gravlet, not marked");
     case ImageSpace: return QStringLiteral("empty");
     default:
-      if (IsProbeTile(image)) return QStringLiteral("exit pair %1").arg(image - ImageProbeFirst + 1);
+      if (IsProbeTile(image))
+        return QStringLiteral("exit pair %1").arg(image - ImageProbeFirst + 1);
       return {};
   }
 }
@@ -138,8 +139,8 @@ class BoardAccessible final : public QAccessibleWidget {
     if (ids_[index] == 0) {
       auto* window = qobject_cast<CoachWindow*>(view_.window());
       if (!window) return nullptr;
-      ids_[index] = QAccessible::registerAccessibleInterface(new SpotAccessible(
-          view_, *window, const_cast<BoardAccessible*>(this), index));
+      ids_[index] = QAccessible::registerAccessibleInterface(
+          new SpotAccessible(view_, *window, const_cast<BoardAccessible*>(this), index));
     }
     return QAccessible::accessibleInterface(ids_[index]);
   }

@@ -7,12 +7,7 @@
 namespace gravlet::coach {
 
 lab::Outcome LabOutcome(ProbeOutcome outcome, int exit) {
-  switch (outcome) {
-    case ProbeOutcome::Hit: return lab::OutcomeHit;
-    case ProbeOutcome::Reflection: return lab::OutcomeBack;
-    case ProbeOutcome::ExitElsewhere: return static_cast<lab::Outcome>(exit);
-  }
-  return lab::OutcomeHit;
+  return lab::OutcomeOf(ProbeResult{outcome, exit});
 }
 
 CoachGame::CoachGame(GameNumber number, int gravlets) { Start(number, gravlets); }
@@ -22,9 +17,9 @@ Response CoachGame::Start(GameNumber number) { return Start(number, board_.NumGr
 Response CoachGame::Start(GameNumber number, int gravlets) {
   number_ = number;
   ClockRandom random(number);
-  for (int i = 0; i < StarFieldNumbers; ++i) random.Next();
+  for (int i = 0; i < StarNumbers; ++i) random.Next();
   ResetPictures(board_);
-  NewGame(board_, std::clamp(gravlets, 3, 5), random);
+  NewGame(board_, std::clamp(gravlets, MinGravlets, MaxGravlets), random);
   probes_.clear();
   markedAtDone_ = 0;
   markersAtDone_ = 0;
@@ -43,11 +38,10 @@ Response CoachGame::Press(Spot spot) {
     case Spot::Button: {
       const bool locked = board_.BoardLocked;
       std::vector<ColRow> path;
-      const std::optional<ProbeOutcome> outcome = LaunchProbe(board_, spot.index, &path);
-      if (!outcome) return {Response::Refused, {}};
-      const int exit = *outcome == ProbeOutcome::ExitElsewhere ? board_.ExitPos : -1;
-      probes_.push_back(
-          {spot.index, *outcome, exit, std::move(path), locked, board_.ButtonShows[spot.index]});
+      const std::optional<ProbeResult> result = LaunchProbe(board_, spot.index, &path);
+      if (!result) return {Response::Refused, {}};
+      probes_.push_back({spot.index, result->outcome, result->exitPosition, std::move(path), locked,
+                         board_.ButtonShows[spot.index]});
       return {Response::Launched, {}};
     }
     case Spot::Sector:

@@ -12,6 +12,7 @@
 #include "core/board.h"
 #include "core/game.h"
 #include "lab/analysis.h"
+#include "window/board_painting.h"  // StarNumbers; no toolkit in it
 
 namespace gravlet::coach {
 
@@ -35,16 +36,13 @@ struct Response {
 // random source that paints the star field and hides the Gravlets.
 using GameNumber = std::uint32_t;
 
-// Random numbers the game's board painting takes before the Gravlets are
-// hidden; the coach skips them so that a number hides the same layout here
-// and in a board painted from the same seed.
-inline constexpr int StarFieldNumbers = 820;
-
 class CoachGame {
  public:
   explicit CoachGame(GameNumber number = 1, int gravlets = 5);
 
-  // A game from `number` with the current count of Gravlets; the cursor
+  // A game from `number` with the current count of Gravlets, hidden with the
+  // numbers left after a star field (StarNumbers), as a board painted from
+  // the same seed would be; the cursor
   // stays where it is.
   Response Start(GameNumber number);
   // The count for this and every later game (3 to 5), starting game `number`.

@@ -164,7 +164,8 @@ int main(int argc, char* argv[]) {
       ->Unit(benchmark::kMillisecond);
 
   LimitReporter reporter;
-  const bool filtered = benchmark::GetBenchmarkFilter() != "all" && !benchmark::GetBenchmarkFilter().empty();
+  const bool filtered =
+      benchmark::GetBenchmarkFilter() != "all" && !benchmark::GetBenchmarkFilter().empty();
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   int failed = 0;

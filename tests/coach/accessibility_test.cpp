@@ -31,10 +31,11 @@ TEST(BoardAccessibility, CursorIsFocusAndEverySpotActs) {
     QString name;
     QAccessible::Role role;
   };
-  for (const Expected& e : {Expected{Spot::ButtonAt(0), "Launch position 0", QAccessible::Button},
-                            Expected{Spot::ButtonAt(31), "Launch position 31", QAccessible::Button},
-                            Expected{Spot::SectorAt(10), "Sector column 3 row 2", QAccessible::CheckBox},
-                            Expected{Spot::DoneButton(), "DONE", QAccessible::Button}}) {
+  for (const Expected& e :
+       {Expected{Spot::ButtonAt(0), "Launch position 0", QAccessible::Button},
+        Expected{Spot::ButtonAt(31), "Launch position 31", QAccessible::Button},
+        Expected{Spot::SectorAt(10), "Sector column 3 row 2", QAccessible::CheckBox},
+        Expected{Spot::DoneButton(), "DONE", QAccessible::Button}}) {
     QAccessibleInterface* child = board->child(AccessibleChildIndex(e.spot));
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->text(QAccessible::Name), e.name);

@@ -35,7 +35,7 @@ TEST(GameNumber, ReplaysTheSameLayout) {
   // A layout is hidden with the numbers left after the star field, as a
   // board painted from the same seed would.
   ClockRandom random(77);
-  for (int i = 0; i < StarFieldNumbers; ++i) random.Next();
+  for (int i = 0; i < StarNumbers; ++i) random.Next();
   Board board;
   NewGame(board, 5, random);
   EXPECT_EQ(LayoutOf(CoachGame(77, 5).board()), LayoutOf(board));
@@ -48,10 +48,11 @@ TEST(CoachGamePress, FollowsTheCore) {
 
   ASSERT_EQ(game.Press(Spot::ButtonAt(5)).kind, Response::Launched);
   std::vector<ColRow> path;
-  const auto outcome = LaunchProbe(mirror, 5, &path);
-  ASSERT_TRUE(outcome);
+  const auto result = LaunchProbe(mirror, 5, &path);
+  ASSERT_TRUE(result);
   ASSERT_EQ(game.probes().size(), 1u);
-  EXPECT_EQ(game.probes()[0].outcome, *outcome);
+  EXPECT_EQ(game.probes()[0].outcome, result->outcome);
+  EXPECT_EQ(game.probes()[0].exit, result->exitPosition);
   EXPECT_EQ(game.probes()[0].path, path);
   EXPECT_EQ(game.board().Score, mirror.Score);
   EXPECT_EQ(game.board().ReportText, mirror.ReportText);
