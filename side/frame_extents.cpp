@@ -101,6 +101,24 @@ QMargins ExpectedFrame(QWidget& window) {
   return handle->frameMargins();
 }
 
+void KeepOutOfTaskBar(QWidget& window) {
+  window.winId();
+  QWindow* handle = window.windowHandle();
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (handle == nullptr || x11 == nullptr || x11->connection() == nullptr ||
+      QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return;
+  }
+  xcb_connection_t* connection = x11->connection();
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+  // Before mapping the window owns the property; Qt adds its own states to it.
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(handle->winId()), state,
+                      XCB_ATOM_ATOM, 32, 1, &skip);
+  xcb_flush(connection);
+}
+
 QMargins CurrentFrame(const QWidget& window) {
   const QWindow* handle = window.windowHandle();
   return handle != nullptr ? handle->frameMargins() : QMargins();

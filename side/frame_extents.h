@@ -16,6 +16,11 @@ namespace gravlet {
 // answer, it is the frame the platform knows so far (zero on X11).
 QMargins ExpectedFrame(QWidget& window);
 
+// Asks the window manager to leave `window`, not yet shown, out of the task
+// bar (_NET_WM_STATE_SKIP_TASKBAR); a window manager on X11 reads it when the
+// window is mapped. Elsewhere it does nothing.
+void KeepOutOfTaskBar(QWidget& window);
+
 // The frame round a window that is shown; zero until the window manager has
 // framed it.
 QMargins CurrentFrame(const QWidget& window);

@@ -33,6 +33,8 @@ SideWindow::SideWindow(QWidget* mainWindow, const QIcon& icon, Kind kind)
       connect(mainWindow, &QObject::destroyed, this, [this] { delete this; });
     }
   }
+  // A tool window keeps out of the task bar by its kind; an ordinary one asks.
+  if (kind == Kind::Ordinary) KeepOutOfTaskBar(*this);
 }
 
 void SideWindow::Place() {

@@ -2,8 +2,9 @@
 # The built game on a desktop with a real window manager (openbox), started
 # several times: the main window, the rules window and About each stand
 # centred by their frames from the moment they appear, the rules window is an
-# ordinary window that does not stay above the game, and under a dark desktop
-# theme About's captions stay readable while the game keeps its own colours.
+# ordinary window that does not stay above the game and keeps out of the task
+# bar, and under a dark desktop theme About's captions stay readable while
+# the game keeps its own colours.
 # Run it inside tests/support/xserver-run --wm; it ends every process it starts.
 #   desktop_test.sh path/to/gravlet [starts] [folder for screenshots]
 set -euo pipefail
@@ -123,6 +124,8 @@ run_once() {  # start number
   xprop -id "$rules" WM_TRANSIENT_FOR | grep -q 'not found' ||
     fail "the rules window is transient for another: $(xprop -id "$rules" WM_TRANSIENT_FOR)"
   [[ $(atom_list "$rules" _NET_WM_STATE) != *ABOVE* ]] || fail "the rules window stays above others"
+  [[ $(atom_list "$rules" _NET_WM_STATE) == *SKIP_TASKBAR* ]] ||
+    fail "the rules window shows in the task bar: $(xprop -id "$rules" _NET_WM_STATE)"
   local hints
   hints=$(xprop -id "$rules" WM_NORMAL_HINTS)
   [[ $(grep -o 'minimum size: .*' <<<"$hints" | cut -d: -f2) == \
