@@ -67,6 +67,7 @@ About::About(QWidget* mainWindow, const QIcon& icon)
 
   auto* image1 = new StretchedPicture(NativePixmap(icon), this);
   image1->setObjectName(QStringLiteral("Image1"));
+  image1->setAccessibleName(ToQString(text::ProgramTitle));
   image1->setGeometry(7, 0, 64, 64);
 
   QLabel* lblTitle = AddLabel(this, QStringLiteral("lblTitle"), {112, 7}, 21);
@@ -82,6 +83,7 @@ About::About(QWidget* mainWindow, const QIcon& icon)
   label1->setText(ToQString(text::CommentsCaption));
 
   text1_->setObjectName(QStringLiteral("Text1"));
+  text1_->setAccessibleName(ToQString(text::CommentsCaption));
   text1_->setGeometry(21, 168, 281, 92);
   MakeReadingBox(*text1_, 11);
 

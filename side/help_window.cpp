@@ -19,6 +19,7 @@ Help::Help(QWidget* mainWindow, const QIcon& icon)
   setWindowTitle(ToQString(text::RulesTitle));
 
   helpText_->setObjectName(QStringLiteral("HelpText"));
+  helpText_->setAccessibleName(QStringLiteral("Rules"));
   MakeReadingBox(*helpText_, 13);
   QPalette palette = helpText_->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -1,5 +1,7 @@
 #include "window/picture.h"
 
+#include "window/accessibility.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,7 +14,9 @@ Picture::Picture(const PictureSet& pictures, Image shows, QWidget* parent)
 
 void Picture::ShowTemplate(Image image) {
   if (image == shows_) return;
+  const Image before = shows_;
   shows_ = image;
+  AnnouncePictureChange(this, before, image);
   update();
 }
 
@@ -20,6 +24,12 @@ void Picture::CancelPress() {
   if (held_ == Qt::NoButton) return;
   held_ = Qt::NoButton;
   emit released();
+}
+
+void Picture::Click() {
+  emit pressed();
+  emit released();
+  emit clicked();
 }
 
 bool Picture::event(QEvent* event) {

@@ -25,6 +25,9 @@ class Picture final : public QWidget {
   // Ends a press whose release will not come here: reports the release now,
   // without a click, and ignores that release should it come after all.
   void CancelPress();
+  // What one press and release of the left button over it does, without a
+  // mouse: press, release and click, in that order.
+  void Click();
 
  signals:
   void pressed();   // a mouse button goes down on it

@@ -14,6 +14,7 @@
 
 #include "core/game.h"
 #include "core/texts.h"
+#include "window/accessibility.h"
 #include "window/board_painting.h"
 #include "window/display_text.h"
 #include "window/example_screens.h"
@@ -56,6 +57,7 @@ QPoint BorderPicPosition(int p) {
 
 Radar::Radar(std::unique_ptr<Feedback> feedback, std::unique_ptr<RandomSource> random)
     : feedback_(feedback ? std::move(feedback) : std::make_unique<SystemFeedback>()) {
+  InstallAccessibility();  // before any control is asked about
   setObjectName(QStringLiteral("Radar"));
   setWindowTitle(Text(text::ProgramTitle));
   setWindowIcon(pictures_.icon());
@@ -167,7 +169,7 @@ void Radar::BuildControls() {
   for (int k = 0; k < SectorCount; ++k) {
     auto* sector = new Picture(pictures_, ImageSpace, surface_);
     sector->setObjectName(QStringLiteral("Sector%1").arg(k));
-    sector->setAccessibleName(QStringLiteral("Sector %1").arg(k));
+    sector->setAccessibleName(SectorName(k));
     sector->setGeometry(QRect(SectorPosition(k), QSize(32, 32)));
     connect(sector, &Picture::clicked, this, [this, k] { SectorClicked(k); });
     sectors_[k] = sector;
@@ -175,7 +177,7 @@ void Radar::BuildControls() {
   for (int p = 0; p < PositionCount; ++p) {
     auto* button = new Picture(pictures_, ImageButton, surface_);
     button->setObjectName(QStringLiteral("BorderPic%1").arg(p));
-    button->setAccessibleName(QStringLiteral("Launch position %1").arg(p));
+    button->setAccessibleName(LaunchButtonName(p));
     button->setGeometry(QRect(BorderPicPosition(p), QSize(32, 32)));
     connect(button, &Picture::pressed, this, [this, p] { LaunchButtonPressed(p); });
     connect(button, &Picture::released, this, [this, p] { LaunchButtonReleased(p); });
@@ -253,11 +255,11 @@ bool Radar::eventFilter(QObject* watched, QEvent* event) {
 void Radar::ShowBoard() {
   for (int k = 0; k < SectorCount; ++k) sectors_[k]->ShowTemplate(board_.SectorShows[k]);
   for (int p = 0; p < PositionCount; ++p) borderPics_[p]->ShowTemplate(board_.ButtonShows[p]);
-  lblScore_->setText(QString::number(board_.Score));
-  lblProbes_->setText(QString::number(board_.ProbesUsed));
-  label1_->setText(Text(board_.ScoreTitle));
-  lblReportTitle_->setText(Text(board_.ReportTitle));
-  lblReport_->setText(Text(board_.ReportText));
+  SetLabelText(lblScore_, QString::number(board_.Score));
+  SetLabelText(lblProbes_, QString::number(board_.ProbesUsed));
+  SetLabelText(label1_, Text(board_.ScoreTitle));
+  SetLabelText(lblReportTitle_, Text(board_.ReportTitle));
+  SetLabelText(lblReport_, Text(board_.ReportText));
   buttonDone_->setVisible(board_.DoneVisible);
   lblDone_->setVisible(board_.DoneVisible);
   surface_->ShowDrawing();  // what was drawn on the canvas since the last call, if anything
@@ -280,7 +282,7 @@ void Radar::SetGravletCount(int n) {
     gravletEntries_[i]->setChecked(i + MinGravlets == n);
   }
   gravletCount_ = n;
-  lblNumGravlets_->setText(QString::number(n));
+  SetLabelText(lblNumGravlets_, QString::number(n));
   StartNewGame();
 }
 
@@ -298,7 +300,7 @@ void Radar::LaunchButtonPressed(int p) {
   borderPics_[p]->ShowTemplate(ImageButtonInv);
   if (!board_.BoardLocked) {
     board_.ReportText = text::LaunchingProbe;
-    lblReport_->setText(Text(board_.ReportText));
+    SetLabelText(lblReport_, Text(board_.ReportText));
   }
 }
 

@@ -1,0 +1,43 @@
+// What the game tells assistive technology (screen readers, over AT-SPI on
+// Linux): every sector, launch button and DONE is a button named by where it
+// stands, described by what it shows and pressed by its standard action;
+// every label gives the text it shows. Nothing here changes what a sighted
+// player sees or does.
+#pragma once
+
+#include <QString>
+
+#include "core/board.h"
+
+class QLabel;
+class QWidget;
+
+namespace gravlet {
+
+// Gives the game's pictures and labels their accessible interfaces. Safe to
+// call more than once; the main window calls it as it is built.
+void InstallAccessibility();
+
+// Names in the words a player uses: rows 1 to 8 from the top, columns 1 to 8
+// from the left, and the side of the field a launch button stands on.
+QString SectorName(int k);
+QString LaunchButtonName(int p);
+
+// What a sector showing `shows` tells: empty, marked, and after DONE how it
+// was graded.
+QString SectorDescription(Image shows);
+// What launch button `p` tells, given what every launch button shows; a
+// probe tile names the other end of its pair. `board` settles which end that
+// is when the tiles have come round again and one tile marks two pairs.
+QString LaunchButtonDescription(int p, const std::array<Image, PositionCount>& buttonShows,
+                                const Board& board);
+
+// Sets the text of a label of the game and, when it changed, tells
+// assistive technology.
+void SetLabelText(QLabel* label, const QString& text);
+
+// Tells assistive technology that a picture control shows another template:
+// its description, and perhaps its pressed or marked state, changed.
+void AnnouncePictureChange(QWidget* picture, Image before, Image now);
+
+}  // namespace gravlet
