@@ -11,9 +11,14 @@
 namespace gravlet {
 namespace {
 
-const std::vector<std::string> kHeadings = {
-    "Scoring:", "Game Play:", "Gravitational effects:", "Marking Sectors:", "Ending the game:",
-    "Tips:",    "Examples:"};
+const std::vector<std::string> kHeadings = {"Scoring:",
+                                            "Game Play:",
+                                            "Gravitational effects:",
+                                            "Marking Sectors:",
+                                            "Ending the game:",
+                                            "Tips:",
+                                            "Examples:",
+                                            "Playing with a screen reader:"};
 
 // The stored text split at its CR LF line breaks (the last one ends the text).
 std::vector<std::string> Lines() {
