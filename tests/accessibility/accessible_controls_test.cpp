@@ -38,9 +38,7 @@ std::string Str(const QString& text) { return text.toStdString(); }
 
 class AccessibleControls : public ::testing::Test {
  protected:
-  void SetUp() override {
-    radar_ = MakeRadar(feedback_);
-  }
+  void SetUp() override { radar_ = MakeRadar(feedback_); }
   void TearDown() override {
     CloseSideWindows();
     radar_.reset();
@@ -50,8 +48,7 @@ class AccessibleControls : public ::testing::Test {
   static std::unique_ptr<Radar> MakeRadar(RecordingFeedback*& feedback) {
     auto recorder = std::make_unique<RecordingFeedback>();
     feedback = recorder.get();
-    auto radar =
-        std::make_unique<Radar>(std::move(recorder), std::make_unique<ScriptThenSeeded>());
+    auto radar = std::make_unique<Radar>(std::move(recorder), std::make_unique<ScriptThenSeeded>());
     radar->show();  // nothing can press a control of a window not shown
     return radar;
   }
@@ -164,8 +161,12 @@ TEST_F(AccessibleControls, DescriptionsFollowTheBoardThroughAGame) {
   Press(radar_->ButtonDone());
   EXPECT_EQ(feedback_->beeps(), 0);
   const std::vector<std::pair<int, std::string>> graded = {
-      {0, "marked, Gravlet found"}, {18, "marked, Gravlet found"}, {63, "marked, no Gravlet here"},
-      {27, "Gravlet"},              {36, "Gravlet"},               {5, "empty"},
+      {0, "marked, Gravlet found"},
+      {18, "marked, Gravlet found"},
+      {63, "marked, no Gravlet here"},
+      {27, "Gravlet"},
+      {36, "Gravlet"},
+      {5, "empty"},
   };
   for (const auto& [k, description] : graded) {
     EXPECT_EQ(Description(radar_->Sector(k)), description) << k;

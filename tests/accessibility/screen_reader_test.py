@@ -1,23 +1,23 @@
 #!/usr/bin/python3
 """Plays a whole game of the built gravlet through AT-SPI alone, as a screen
-reader would: a private X server, D-Bus session and accessibility bus, the
-game with accessibility on, and every control found by role and name.
+reader would, and every control found by role and name.
 
 After every step what AT-SPI reports is checked against the screen (pixels
 at each control's extents in a screenshot) and against the board: after DONE
 the revealed Gravlets let a small tracer here work out what every probe must
 have done. Any missing part of the stack is a failure, never a skip.
 
-Usage: screen_reader_test.py GRAVLET SCREENSHOT_DIR
+It runs inside tests/support/xserver-run --a11y, which gives it an X server,
+a D-Bus session and the accessibility bus with its registry:
+
+  tests/support/xserver-run --a11y -- /usr/bin/python3 \
+      tests/accessibility/screen_reader_test.py GRAVLET SCREENSHOT_DIR
 """
 
 import os
-import select
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 import warnings
 
@@ -33,74 +33,12 @@ def check(condition, message):
         raise Failure(message)
 
 
-# --- the stack: X server, session bus, accessibility bus, registry --------
-
-def need(path_or_tool):
-    found = shutil.which(path_or_tool) or (os.access(path_or_tool, os.X_OK) and path_or_tool)
-    check(found, f"{path_or_tool} is missing (make test installs it)")
-    return found
-
-
-class Stack:
-    def __init__(self, workdir):
-        self.processes = []
-        self.workdir = workdir
-
-    def spawn(self, args, **kwargs):
-        process = subprocess.Popen(args, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def start(self):
-        xvfb = need("Xvfb")
-        dbus = need("dbus-daemon")
-        launcher = need("/usr/libexec/at-spi-bus-launcher")
-        need("/usr/libexec/at-spi2-registryd")
-        need("import")
-
-        # Xvfb picks a free display itself and writes its number to the pipe.
-        read_end, write_end = os.pipe()
-        self.spawn([xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        os.environ["DISPLAY"] = ":" + read_line(read_end, "Xvfb gave no display number")
-
-        read_end, write_end = os.pipe()
-        self.spawn([dbus, "--session", "--nofork", f"--print-address={write_end}"],
-                   pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = read_line(read_end, "dbus-daemon gave no address")
-        os.environ["XDG_RUNTIME_DIR"] = self.workdir
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        # The launcher starts the accessibility bus, whose first caller has
-        # the registry started on it.
-        self.spawn([launcher, "--launch-immediately"], stderr=subprocess.DEVNULL)
-
-    def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-        for process in reversed(self.processes):
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-
-def read_line(fd, complaint):
-    data = b""
-    deadline = time.monotonic() + TIMEOUT
-    while not data.endswith(b"\n"):
-        remaining = deadline - time.monotonic()
-        check(remaining > 0, complaint)
-        ready, _, _ = select.select([fd], [], [], remaining)
-        if ready:
-            chunk = os.read(fd, 256)
-            check(chunk, complaint)
-            data += chunk
-    os.close(fd)
-    return data.decode().strip()
+def need_stack():
+    for variable in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+        check(os.environ.get(variable), f"{variable} is not set: run this under "
+              "tests/support/xserver-run --a11y")
+    for tool in ("import", "convert"):
+        check(shutil.which(tool), f"{tool} is missing (make test installs imagemagick)")
 
 
 # --- AT-SPI helpers ------------------------------------------------------
@@ -123,7 +61,10 @@ def wait_for(what, predicate, timeout=TIMEOUT):
     while True:
         while context.pending():
             context.iteration(False)
-        result = predicate()
+        try:
+            result = predicate()
+        except GLib.Error:  # an object that went away while being asked
+            result = None
         if result:
             return result
         if time.monotonic() > deadline:
@@ -132,14 +73,15 @@ def wait_for(what, predicate, timeout=TIMEOUT):
 
 
 def children(accessible):
-    return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+    """The children there are; one that has just gone reads as None."""
+    found = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
+    return [child for child in found if child is not None]
 
 
 def walk(accessible):
     yield accessible
     for child in children(accessible):
-        if child is not None:
-            yield from walk(child)
+        yield from walk(child)
 
 
 def showing(accessible):
@@ -497,22 +439,24 @@ def main():
     gravlet, shots = sys.argv[1], sys.argv[2]
     os.makedirs(shots, exist_ok=True)
     global Atspi, GLib
-    workdir = tempfile.mkdtemp(prefix="gravlet-a11y-")
-    stack = Stack(workdir)
     started = time.monotonic()
+    game_process = None
     try:
-        stack.start()
+        need_stack()
         Atspi, GLib = load_atspi()
-        # The first question to the desktop has the registry started.
         desktop = wait_for("the AT-SPI registry", lambda: Atspi.get_desktop(0))
         events = Events()
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        game_process = stack.spawn([gravlet], env=env)
+        # Qt 6.4 connects to a bus given in AT_SPI_BUS_ADDRESS but never
+        # registers with the registry there, so no client would see the game.
+        # Without it Qt asks the session bus for the same accessibility bus.
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        game_process = subprocess.Popen([gravlet], env=env)
 
         def find_app():
             check(game_process.poll() is None, "the game exited at start-up")
             for app in children(desktop):
-                if app is not None and app.get_name() == "Gravlet" and app.get_child_count():
+                if app.get_name() == "Gravlet" and app.get_child_count():
                     return app
             return None
 
@@ -526,8 +470,13 @@ def main():
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     finally:
-        stack.stop()
-        shutil.rmtree(workdir, ignore_errors=True)
+        if game_process is not None:
+            game_process.terminate()
+            try:
+                game_process.wait(5)
+            except subprocess.TimeoutExpired:
+                game_process.kill()
+                game_process.wait()
 
 
 if __name__ == "__main__":
