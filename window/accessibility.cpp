@@ -210,8 +210,10 @@ QString LaunchButtonDescription(int p, const std::array<Image, PositionCount>& b
     // probe traced afresh from this end leaves by the other one.
     Board trial = board;
     trial.BorderUsed[p] = 0;
-    if (LaunchProbe(trial, p) == ProbeOutcome::ExitElsewhere && others.contains(trial.ExitPos)) {
-      others = {trial.ExitPos};
+    const auto traced = LaunchProbe(trial, p);
+    if (traced && traced->outcome == ProbeOutcome::ExitElsewhere &&
+        others.contains(traced->exitPosition)) {
+      others = {traced->exitPosition};
     }
   }
   if (others.isEmpty()) return QStringLiteral("exit pair");

@@ -55,7 +55,7 @@ class AccessibleControls : public ::testing::Test {
 
   // The game's hidden Gravlets replaced by a layout of the test's own.
   void HideGravletsAt(std::initializer_list<int> sectors) {
-    radar_->board().Grid = BoardWithGravlets(sectors).Grid;
+    radar_->board().Grid = BoardWithGravlets(std::vector<int>(sectors)).Grid;
   }
 
   static QAccessibleInterface* Of(QObject* object) {
