@@ -1,8 +1,11 @@
-# The two commands of the README. Both install whatever Debian packages are
-# missing, configure and build incrementally, then run.
+# The two commands of the README, and the checks, over the presets of
+# CMakePresets.json: each installs whatever Debian packages it misses, then
+# configures and builds incrementally in the preset's folder and runs.
 
-BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON (as in CI) makes every compiler warning an error.
+WERROR   ?= OFF
+CONFIGURE = cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) --preset
 # What building and running the game and the lab needs.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libcli11-dev \
                   fonts-liberation2
@@ -16,80 +19,86 @@ TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev \
                   desktop-file-utils appstream dpkg-dev file lintian clang-format
 PACKAGES       := $(BUILD_PACKAGES) $(TEST_PACKAGES)
 
-.PHONY: run test bench build deps configure clean test-sanitize fuzz package test-package bench-startup
+.PHONY: run test bench build deps deps-run configure clean test-sanitize fuzz package \
+        test-package bench-startup
+
+deps-run:
+	@./tools/install-deps $(BUILD_PACKAGES)
 
 deps:
 	@./tools/install-deps $(PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(CONFIGURE) default -DBUILD_TESTING=ON >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build --preset default -j $(JOBS)
 
-run: build
-	@./tools/run-game $(BUILD)
+# A first build for playing leaves the tests out, so it needs no test
+# packages; a build folder that has them keeps them.
+run: deps-run
+	@$(CONFIGURE) default $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target gravlet
+	@./tools/run-game build
 
 # The package test installs onto this machine: only make test-package runs it.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE installs
+	@ctest --preset default -j $(JOBS)
 
-# Builds and runs the lab benchmark and the coach's (not part of make test);
-# the coach's fails past its limits.
-bench: build
-	@$(BUILD)/bench/lab_bench
-	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/coach/coach_bench
+# bench: the lab benchmark and the coach's, optimised (build-release/; not
+# part of make test); the coach's fails past its limits.
+bench: deps
+	@$(CONFIGURE) release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target lab_bench coach_bench
+	@build-release/bench/lab_bench
+	@QT_QPA_PLATFORM=offscreen build-release/bench/coach/coach_bench
 
 # bench-startup: the game's start-up against a bare Qt window with one label,
 # on a real X server (Xvfb), and its answer to a click, offscreen (not part of
 # make test).
-bench-startup: build
-	@tests/support/xserver-run --screen 1024x768 -- $(BUILD)/bench/startup/startup_bench
-	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/startup/response_bench
+bench-startup: deps
+	@$(CONFIGURE) release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target startup_bench response_bench
+	@tests/support/xserver-run --screen 1024x768 -- build-release/bench/startup/startup_bench
+	@QT_QPA_PLATFORM=offscreen build-release/bench/startup/response_bench
 
 # package: the Debian package of the game, made by CPack from the install
-# rules; dpkg-shlibdeps works out its Depends. It lands in $(BUILD)/package/.
+# rules; dpkg-shlibdeps works out its Depends. It lands in build/package/.
 package: build
-	@cd $(BUILD) && { cpack -B package >package.log 2>&1 || { cat package.log; exit 1; }; } && \
+	@cd build && { cpack -B package >package.log 2>&1 || { cat package.log; exit 1; }; } && \
 	  grep -o '/.*\.deb' package.log
 
 # test-package: builds that package, installs it here with apt-get, starts
-# /usr/bin/gravlet on Xvfb and removes the package again (as root).
+# /usr/bin/gravlet on Xvfb and removes the package again. It needs root and no
+# gravlet installed already, and fails otherwise.
 test-package: build
-	@cd $(BUILD) && GRAVLET_TEST_DEB=1 ctest -L installs --output-on-failure
+	@ctest --preset package
 
-# The checking builds, each in a directory of its own so that they stay
+# The checking builds, each in a folder of its own so that they stay
 # incremental next to the ordinary build.
 #
 # test-sanitize: every test, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (g++ brings both), stopping at the first report;
-# LeakSanitizer checks every test program at exit. The environment applies to
-# the build too, since test discovery runs the test programs.
-SANITIZE_BUILD ?= build-asan
-SANITIZE_SUPP  := $(CURDIR)/tests/sanitizers
-SANITIZE_ENV   := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-                  LSAN_OPTIONS=suppressions=$(SANITIZE_SUPP)/lsan.supp:print_suppressions=0
-
+# LeakSanitizer checks every test program at exit. The preset sets the same
+# environment for the build as for the tests, since test discovery runs the
+# test programs.
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGRAVLET_SANITIZE=ON >/dev/null
-	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+	@$(CONFIGURE) asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
 
 # fuzz: the libFuzzer targets (clang), each for FUZZ_SECONDS from a copy of
 # the committed corpus in fuzz/corpus/; a failure names the input that broke
-# a rule, kept under $(FUZZ_BUILD)/artifacts/.
-FUZZ_BUILD    ?= build-fuzz
+# a rule, kept under build-fuzz/artifacts/.
 FUZZ_SECONDS  ?= 30
 FUZZ_TARGETS  := core lab
 FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev libcli11-dev
 
 fuzz:
 	@./tools/install-deps $(FUZZ_PACKAGES)
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	       -DGRAVLET_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	@$(CONFIGURE) fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@./fuzz/run build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf build build-asan build-fuzz build-release

@@ -2,10 +2,6 @@
 
 #include <QtGlobal>
 
-// The pictures are compiled into this static library; without this call the
-// linker may drop them.
-static void LoadPictureResources() { Q_INIT_RESOURCE(pictures); }
-
 namespace gravlet {
 
 QString PicturePath(Image image) {
@@ -24,7 +20,6 @@ QString PicturePath(Image image) {
 }
 
 PictureSet::PictureSet() {
-  LoadPictureResources();
   for (int i = 0; i < ImageCount; ++i) {
     const auto image = static_cast<Image>(i);
     if (!pixmaps_[i].load(PicturePath(image))) {

@@ -1,5 +1,6 @@
-// GoogleTest inside a QApplication; without a platform chosen from outside
-// the tests run offscreen.
+// GoogleTest inside a QApplication, for every test program that shows
+// widgets. Without a platform chosen from outside (as at test discovery) the
+// tests run offscreen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
