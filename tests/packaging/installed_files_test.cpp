@@ -1,5 +1,6 @@
-// What `cmake --install` puts in a prefix: the game, its desktop entry, the
-// icon at every hicolor size and the metainfo, naming each other correctly.
+// What `cmake --install` puts in a prefix: the game and the lab with their
+// manual pages, the desktop entry, the icon at every hicolor size, the
+// metainfo, the licence and the changelog, naming each other correctly.
 // The prefix comes in GRAVLET_STAGE (CTest installs into it first).
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -27,10 +29,69 @@ QString ReadText(const QString& path) {
   return QString::fromUtf8(file.readAll());
 }
 
-TEST(InstalledFilesTest, TheGameStandsInBinAsAnExecutable) {
+// The text of a gzip file, or empty when it is missing or not gzip.
+QString Gunzipped(const QString& path) {
+  QProcess gzip;
+  gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+  if (!gzip.waitForFinished(10000) || gzip.exitStatus() != QProcess::NormalExit ||
+      gzip.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(gzip.readAllStandardOutput());
+}
+
+// Each program stands in bin/ and has its manual page in section 6 (games),
+// compressed, naming the program and the project's version.
+class ProgramTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramTest, StandsInBinWithItsManualPage) {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("GRAVLET_STAGE"));
-  const QFileInfo game(Staged(QStringLiteral("bin/gravlet")));
-  EXPECT_TRUE(game.isFile() && game.isExecutable()) << game.filePath().toStdString();
+  const QString name = QString::fromLatin1(GetParam());
+  const QFileInfo program(Staged(QStringLiteral("bin/") + name));
+  EXPECT_TRUE(program.isFile() && program.isExecutable()) << program.filePath().toStdString();
+
+  const QString page = Gunzipped(Staged(QStringLiteral("share/man/man6/%1.6.gz").arg(name)));
+  ASSERT_FALSE(page.isEmpty()) << "no gzipped man6 page for " << GetParam();
+  const QString troffName = QString(name).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+  const QString header = QStringLiteral(".TH %1 6 ").arg(troffName.toUpper());
+  EXPECT_TRUE(page.startsWith(header)) << page.left(80).toStdString();
+  EXPECT_TRUE(page.section(QLatin1Char('\n'), 0, 0)
+                  .contains(QStringLiteral("\"Gravlet " GRAVLET_VERSION "\"")))
+      << page.left(80).toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral(".SH NAME\n") + troffName + QStringLiteral(" \\- ")))
+      << "the NAME section does not start with " << troffName.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::Values("gravlet", "gravlet-lab"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// Debian's places for the licence and the changelog: the copyright file in
+// its machine-readable form carries LICENSE word for word, and the changelog
+// opens with this version.
+TEST(InstalledFilesTest, CopyrightCarriesTheLicenceAndTheChangelogThisVersion) {
+  const QString copyright = ReadText(Staged(QStringLiteral("share/doc/gravlet/copyright")));
+  ASSERT_FALSE(copyright.isEmpty());
+  EXPECT_TRUE(copyright.startsWith(QStringLiteral(
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+  EXPECT_TRUE(copyright.contains(QStringLiteral("\nCopyright: 2026 The Gravlet Team\n")));
+  EXPECT_TRUE(copyright.contains(QStringLiteral("\nLicense: Expat\n")));
+  const QString licence = ReadText(QStringLiteral(GRAVLET_LICENSE));
+  ASSERT_TRUE(licence.startsWith(QStringLiteral("MIT License\n")));
+  const QString text = licence.mid(licence.indexOf(QStringLiteral("Permission"))).trimmed();
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const QString wanted = line.isEmpty() ? QStringLiteral("\n .\n")
+                                          : QStringLiteral("\n ") + line + QLatin1Char('\n');
+    EXPECT_TRUE(copyright.contains(wanted))
+        << "copyright lacks the licence line: " << line.toStdString();
+  }
+
+  const QString changelog = Gunzipped(Staged(QStringLiteral("share/doc/gravlet/changelog.gz")));
+  EXPECT_TRUE(changelog.startsWith(QStringLiteral("gravlet (" GRAVLET_VERSION ") ")))
+      << changelog.left(80).toStdString();
 }
 
 // Nearest neighbour: every icon pixel is, unblended, one of the art pixels
@@ -88,13 +149,14 @@ TEST(InstalledFilesTest, DesktopEntryStartsTheGameWithItsIcon) {
   EXPECT_EQ(entry["Icon"], AppId) << entry["Icon"].toStdString();
 }
 
-TEST(InstalledFilesTest, MetainfoNamesTheEntryAndKeepsOneWebAddress) {
+TEST(InstalledFilesTest, MetainfoNamesTheEntryTheLicenceAndKeepsOneWebAddress) {
   QFile file(Staged(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId)));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   QXmlStreamReader xml(&file);
   std::map<std::string, std::string> text;  // element or element/type -> its text
   const std::set<QString> wanted = {QStringLiteral("id"), QStringLiteral("launchable"),
-                                    QStringLiteral("url"), QStringLiteral("image")};
+                                    QStringLiteral("url"), QStringLiteral("image"),
+                                    QStringLiteral("project_license")};
   std::string contentRating;
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
@@ -110,6 +172,7 @@ TEST(InstalledFilesTest, MetainfoNamesTheEntryAndKeepsOneWebAddress) {
   EXPECT_EQ(text["id"], id);
   EXPECT_EQ(text["launchable/desktop-id"], id + ".desktop");
   EXPECT_EQ(contentRating, "oars-1.1");
+  EXPECT_EQ(text["project_license"], "MIT");
   const std::string home = text["url/homepage"];
   const std::string image = text["image/source"];
   EXPECT_EQ(home.rfind("https://", 0), 0u) << home;
