@@ -18,6 +18,6 @@ cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 debs=("$work"/gravlet_*.deb)
 ((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "cpack made no single gravlet_*.deb"
 # --fail-on makes errors and warnings fail; the info tags are shown too.
-lintian --fail-on error,warning --display-info --no-tag-display-limit "${debs[0]}" |
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "${debs[0]}" |
   tee "$work/lintian.log" || fail "lintian found errors or warnings in ${debs[0]##*/}"
 echo "lintian: ${debs[0]##*/} is clean"
