@@ -61,7 +61,8 @@ TEST_P(ProgramTest, StandsInBinWithItsManualPage) {
       << "the NAME section does not start with " << troffName.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::Values("gravlet", "gravlet-lab"),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest,
+                         ::testing::Values("gravlet", "gravlet-lab", "gravlet-coach"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name)
