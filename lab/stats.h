@@ -18,6 +18,11 @@ struct Stats {
 
 Stats ComputeStats(int gravlets, unsigned threads = 0);
 
+// The same with only the bits of `keyMask` kept of each class's key: fewer
+// bits make more classes meet and be told apart by their signatures, which
+// tests use to check that path (all ones: ComputeStats).
+Stats ComputeStatsKeyed(int gravlets, unsigned threads, std::uint64_t keyMask);
+
 // A signature packed into one integer, injective: after a leading 1 bit, each
 // position not already answered by an earlier exit gives 2 bits (hit 0, back
 // 1, exit 2), an exit followed by its 5-bit partner. Exits come in pairs, so
