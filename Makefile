@@ -46,12 +46,13 @@ test: build
 	@ctest --preset default -j $(JOBS)
 
 # bench: the lab benchmark and the coach's, optimised (build-release/; not
-# part of make test); the coach's fails past its limits.
+# part of make test); each exits non-zero, naming the figure, past a limit,
+# and make bench fails when either does.
 bench: deps
 	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target lab_bench coach_bench
-	@build-release/bench/lab_bench
-	@QT_QPA_PLATFORM=offscreen build-release/bench/coach/coach_bench
+	@status=0; build-release/bench/lab_bench || status=1; \
+	  QT_QPA_PLATFORM=offscreen build-release/bench/coach/coach_bench || status=1; exit $$status
 
 # bench-startup: the game's start-up against a bare Qt window with one label,
 # on a real X server (Xvfb), and its answer to a click, offscreen (not part of
@@ -59,7 +60,8 @@ bench: deps
 bench-startup: deps
 	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target startup_bench response_bench
-	@tests/support/xserver-run --screen 1024x768 -- build-release/bench/startup/startup_bench
+	@tests/support/xserver-run --screen 1024x768 --timeout 900 -- \
+	  build-release/bench/startup/startup_bench
 	@QT_QPA_PLATFORM=offscreen build-release/bench/startup/response_bench
 
 # package: the Debian package of the game, made by CPack from the install

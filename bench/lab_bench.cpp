@@ -1,8 +1,13 @@
-// The lab's speed and memory, measured in one run: stats for 5 Gravlets
-// against the straightforward way (every layout probed through the game's
-// own LaunchProbe on a fresh Board), solve on the inputs that keep the most
-// layouts, and the peak memory of it all. The summary at the end prints the
-// figures and the ratio.
+// The lab's speed and memory, measured in one run, each figure against its
+// limit (stated once, below); the run fails naming every figure past its
+// limit.
+// - stats for 5 Gravlets against the straightforward way: the game core's
+//   own LaunchProbe on one locked Board per layout (a locked board writes no
+//   report texts), all 32 positions, the signatures packed, sorted and
+//   counted as the lab does, on one thread, over all 7,624,512 layouts. Both
+//   sides are built alike; wall and processor time are compared.
+// - solve on the inputs that keep the most layouts, and the slowest found.
+// - the peak memory of it all.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -28,6 +33,13 @@
 namespace gravlet::lab {
 namespace {
 
+// The limits. A figure past its limit fails the run.
+constexpr double StatsWallLimitSeconds = 1.0;  // stats --gravlets 5, wall time
+constexpr double WallRatioLimit = 50;          // straightforward wall time / stats wall time
+constexpr double ProcessorRatioLimit = 25;     // the same in processor time
+constexpr double SolveLimitSeconds = 0.2;      // the slowest solve, wall time
+constexpr double PeakMemoryLimitMb = 300;      // the whole run
+
 constexpr std::uint64_t AllFiveGravletLayouts = 7624512;  // C(64, 5)
 
 // Processor time of the whole process, every thread: on a busy machine the
@@ -42,56 +54,114 @@ void CountProcessTime(benchmark::State& state, double seconds) {
   state.counters["cpu_s"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
 }
 
-// Every k-th layout of 5 Gravlets, in ascending order.
-std::vector<Layout> SampleLayouts(int every) {
-  std::vector<Layout> sample;
-  std::uint64_t index = 0;
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Every layout of 5 Gravlets, in ascending order.
+template <typename Visit>
+void ForEachLayout(Visit&& visit) {
   for (int a = 0; a < 64; ++a)
     for (int b = a + 1; b < 64; ++b)
       for (int c = b + 1; c < 64; ++c)
         for (int d = c + 1; d < 64; ++d)
-          for (int e = d + 1; e < 64; ++e) {
-            if (index++ % every == 0) {
-              sample.push_back(SectorBit(a) | SectorBit(b) | SectorBit(c) | SectorBit(d) |
-                               SectorBit(e));
-            }
-          }
+          for (int e = d + 1; e < 64; ++e)
+            visit(SectorBit(a) | SectorBit(b) | SectorBit(c) | SectorBit(d) | SectorBit(e));
+}
+
+// The straightforward way, as a careful user of the core would write it.
+Stats StraightforwardStats() {
+  std::vector<PackedSignature> keys;
+  keys.reserve(AllFiveGravletLayouts);
+  Board board = gravlet::testing::BoardWithGravlets({});
+  board.BoardLocked = true;  // traced and marked, but no report texts
+  ForEachLayout([&](Layout layout) {
+    for (Layout cells = layout; cells != 0; cells &= cells - 1) {
+      const ColRow cell = SectorToColRow(__builtin_ctzll(cells));
+      board.Grid(cell.row, cell.col) = 1;
+    }
+    Signature signature;
+    for (int p = 0; p < PositionCount; ++p) {
+      board.BorderUsed.fill(0);
+      signature[p] = OutcomeOf(*LaunchProbe(board, p));
+    }
+    for (Layout cells = layout; cells != 0; cells &= cells - 1) {
+      const ColRow cell = SectorToColRow(__builtin_ctzll(cells));
+      board.Grid(cell.row, cell.col) = 0;
+    }
+    keys.push_back(Pack(signature));
+  });
+  std::sort(keys.begin(), keys.end());
+  Stats stats;
+  stats.gravlets = 5;
+  stats.layouts = keys.size();
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t j = i + 1;
+    while (j < keys.size() && keys[j] == keys[i]) ++j;
+    ++stats.signatures;
+    if (j - i == 1) ++stats.uniqueLayouts;
+    stats.largestClass = std::max<std::uint64_t>(stats.largestClass, j - i);
+    i = j;
+  }
+  return stats;
+}
+
+struct Timed {
+  double wall;
+  double processor;
+  Stats stats;
+};
+
+template <typename Work>
+Timed Time(Work&& work) {
+  const double wall = WallSeconds(), processor = ProcessSeconds();
+  Stats stats = work();
+  return {WallSeconds() - wall, ProcessSeconds() - processor, stats};
+}
+
+bool SameCounts(const Stats& a, const Stats& b) {
+  return a.layouts == b.layouts && a.signatures == b.signatures &&
+         a.uniqueLayouts == b.uniqueLayouts && a.largestClass == b.largestClass;
+}
+
+struct Comparison {
+  Timed straightforward;
+  Timed stats;  // the median run, by wall time
+  std::vector<double> statsWalls;
+  bool agree = true;
+};
+
+// The lab's stats several times on both sides of the straightforward run, so
+// that both meet much the same load; the median counts.
+Comparison CompareStats() {
+  constexpr int StatsRuns = 7;
+  Comparison c;
+  std::vector<Timed> runs;
+  for (int i = 0; i < StatsRuns / 2; ++i) runs.push_back(Time([] { return ComputeStats(5); }));
+  c.straightforward = Time(StraightforwardStats);
+  for (int i = StatsRuns / 2; i < StatsRuns; ++i) {
+    runs.push_back(Time([] { return ComputeStats(5); }));
+  }
+  for (const Timed& run : runs) {
+    c.agree = c.agree && SameCounts(run.stats, c.straightforward.stats);
+    c.statsWalls.push_back(run.wall);
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const Timed& x, const Timed& y) { return x.wall < y.wall; });
+  c.stats = runs[runs.size() / 2];
+  std::sort(c.statsWalls.begin(), c.statsWalls.end());
+  return c;
+}
+
+// Every k-th layout of 5 Gravlets, in ascending order.
+std::vector<Layout> SampleLayouts(int every) {
+  std::vector<Layout> sample;
+  std::uint64_t index = 0;
+  ForEachLayout([&](Layout layout) {
+    if (index++ % every == 0) sample.push_back(layout);
+  });
   return sample;
 }
-
-void BM_Stats(benchmark::State& state) {
-  const int gravlets = static_cast<int>(state.range(0));
-  const double start = ProcessSeconds();
-  for (auto _ : state) benchmark::DoNotOptimize(ComputeStats(gravlets));
-  CountProcessTime(state, ProcessSeconds() - start);
-}
-BENCHMARK(BM_Stats)
-    ->Arg(3)
-    ->Arg(4)
-    ->Arg(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
-
-// The straightforward way on a sample: a fresh Board per probe, the game's
-// LaunchProbe, the 32 outcomes kept as the layout's signature.
-void BM_StraightforwardPerLayout(benchmark::State& state) {
-  static const std::vector<Layout> sample = SampleLayouts(400);  // 19062 layouts
-  for (auto _ : state) {
-    for (Layout layout : sample) {
-      const Board fresh = gravlet::testing::BoardWithLayout(layout);
-      Signature signature;
-      for (int p = 0; p < PositionCount; ++p) {
-        Board board = fresh;
-        signature[p] = OutcomeOf(*LaunchProbe(board, p));
-      }
-      benchmark::DoNotOptimize(signature);
-    }
-  }
-  state.counters["layouts"] = static_cast<double>(sample.size());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample.size()));
-}
-BENCHMARK(BM_StraightforwardPerLayout)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // One probe on the lab's own tracer, over the same sample, on one thread.
 void BM_TracePerProbe(benchmark::State& state) {
@@ -100,7 +170,7 @@ void BM_TracePerProbe(benchmark::State& state) {
   for (auto _ : state) {
     for (Layout layout : sample) {
       const TurnedLayouts turned = TurnedLayoutsOf(layout);
-      for (int p = 0; p < 32; ++p) benchmark::DoNotOptimize(Trace(tables, turned, p));
+      for (int p = 0; p < PositionCount; ++p) benchmark::DoNotOptimize(Trace(tables, turned, p));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample.size()) * 32);
@@ -232,37 +302,46 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kB
 }
 
-void PrintSummary(const Recorder& recorder) {
-  const auto& r = recorder.results;
-  auto seconds = [&](const std::string& name) {
-    const auto found = r.find(name);
-    return found == r.end() ? -1.0 : found->second.seconds;
-  };
-  auto cpu = [&](const std::string& name) {
-    const auto found = r.find(name);
-    return found == r.end() ? -1.0 : found->second.counters.at("cpu_s");
-  };
+double LoadAverage() {
   double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("\ngravlet-lab figures (%u worker threads; load average %.2f when done)\n",
-              WorkerCount(0), load[0]);
+  return getloadavg(load, 3) > 0 ? load[0] : -1;
+}
+
+// Prints the figures; returns the names of those past their limits.
+std::vector<std::string> PrintSummary(const Recorder& recorder, const Comparison& c,
+                                      double loadBefore) {
+  std::vector<std::string> over;
+  auto check = [&](bool within, const std::string& figure) {
+    if (!within) over.push_back(figure);
+    return within ? "" : "   OVER";
+  };
+  const auto& r = recorder.results;
+  std::printf("\ngravlet-lab figures (%u worker threads; load average %.2f before, %.2f after)\n",
+              WorkerCount(0), loadBefore, LoadAverage());
   std::printf("  wall time first; processor time of all threads in brackets\n");
-  const double stats5 = seconds("BM_Stats/5/min_time:2.000/real_time");
-  if (stats5 > 0) {
-    std::printf("  stats --gravlets 5          %8.3f s wall  [%.3f s]   (target: under 1 s)\n",
-                stats5, cpu("BM_Stats/5/min_time:2.000/real_time"));
-  }
-  const auto naive = r.find("BM_StraightforwardPerLayout/min_time:2.000/real_time");
-  if (naive != r.end() && stats5 > 0) {
-    const double perLayout = naive->second.seconds / naive->second.counters.at("layouts");
-    const double projected = perLayout * static_cast<double>(AllFiveGravletLayouts);
-    std::printf("  straightforward way         %8.1f us a layout on %.0f sampled layouts\n",
-                perLayout * 1e6, naive->second.counters.at("layouts"));
-    std::printf("                              %8.1f s projected for all 7,624,512 layouts\n",
-                projected);
-    std::printf("  ratio                       %8.0f x faster   (target: at least 30 x)\n",
-                projected / stats5);
-  }
+  std::printf(
+      "  stats --gravlets 5          %8.3f s wall  [%.3f s]   (median of %zu runs, "
+      "%.3f to %.3f s; limit %.1f s)%s\n",
+      c.stats.wall, c.stats.processor, c.statsWalls.size(), c.statsWalls.front(),
+      c.statsWalls.back(), StatsWallLimitSeconds,
+      check(c.stats.wall <= StatsWallLimitSeconds, "stats wall time"));
+  std::printf(
+      "  straightforward way         %8.3f s wall  [%.3f s]   (one thread, all %llu layouts)\n",
+      c.straightforward.wall, c.straightforward.processor,
+      static_cast<unsigned long long>(c.straightforward.stats.layouts));
+  const double wallRatio = c.straightforward.wall / c.stats.wall;
+  const double processorRatio = c.straightforward.processor / c.stats.processor;
+  std::printf("  ratio, wall time            %8.1f x faster   (limit: at least %.0f x)%s\n",
+              wallRatio, WallRatioLimit, check(wallRatio >= WallRatioLimit, "wall-time ratio"));
+  std::printf("  ratio, processor time       %8.1f x faster   (limit: at least %.0f x)%s\n",
+              processorRatio, ProcessorRatioLimit,
+              check(processorRatio >= ProcessorRatioLimit, "processor-time ratio"));
+  const Stats& s = c.straightforward.stats;
+  std::printf("  counts %s: %llu signatures, %llu unique layouts, largest class %llu%s\n",
+              c.agree ? "agree" : "DIFFER", static_cast<unsigned long long>(s.signatures),
+              static_cast<unsigned long long>(s.uniqueLayouts),
+              static_cast<unsigned long long>(s.largestClass),
+              check(c.agree, "stats counts against the straightforward way"));
   double worstSolve = 0;
   for (const auto& [name, result] : r) {
     if (name.rfind("BM_Solve/", 0) == 0) {
@@ -289,8 +368,12 @@ void PrintSummary(const Recorder& recorder) {
     std::printf("\n");
     worstSolve = std::max(worstSolve, games->second.counters.at("worst_s"));
   }
-  std::printf("  solve, worst of all above   %8.3f s wall   (target: under 0.2 s)\n", worstSolve);
-  std::printf("  peak memory of this run     %8.1f MB  (target: under 300 MB)\n", PeakMegabytes());
+  std::printf("  solve, worst of all above   %8.3f s wall   (limit %.1f s)%s\n", worstSolve,
+              SolveLimitSeconds, check(worstSolve <= SolveLimitSeconds, "slowest solve"));
+  const double peak = PeakMegabytes();
+  std::printf("  peak memory of this run     %8.1f MB  (limit %.0f MB)%s\n", peak,
+              PeakMemoryLimitMb, check(peak <= PeakMemoryLimitMb, "peak memory"));
+  return over;
 }
 
 }  // namespace
@@ -304,9 +387,17 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const double loadBefore = gravlet::lab::LoadAverage();
+  std::printf("stats --gravlets 5 against the straightforward way...\n");
+  std::fflush(stdout);
+  const gravlet::lab::Comparison comparison = gravlet::lab::CompareStats();
   gravlet::lab::Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
-  gravlet::lab::PrintSummary(recorder);
+  const std::vector<std::string> over =
+      gravlet::lab::PrintSummary(recorder, comparison, loadBefore);
   benchmark::Shutdown();
-  return 0;
+  for (const std::string& figure : over) {
+    std::printf("lab_bench: %s is past its limit\n", figure.c_str());
+  }
+  return over.empty() ? 0 : 1;
 }
