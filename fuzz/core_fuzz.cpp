@@ -1,7 +1,9 @@
 // Plays the core through any sequence of new games, launches, sector toggles
 // and DONE presses that the fuzzer comes up with, and checks after every
-// step what must always hold. A broken rule aborts, so libFuzzer keeps the
-// input that showed it.
+// step what must always hold. Every probe's outcome and exit must be the one
+// the lab's bitboard tracer (written apart from the core) finds, and the
+// probe tiles must go round as a count kept here says. A broken rule aborts,
+// so libFuzzer keeps the input that showed it.
 //
 // Each byte is one step: the top two bits choose the operation, the low six
 // its argument.
@@ -11,6 +13,7 @@
 //   01nnnnnn  LaunchProbe(n % 32)
 //   10nnnnnn  ToggleSector(n)
 //   11xxxxxx  FinishGame()
+// When the input ends, every position not yet used is launched in turn.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "lab/tracer.h"
 #include "support/board_rules.h"
 
 namespace gravlet {
@@ -46,11 +50,45 @@ void Check(const char* broken) {
   std::abort();
 }
 
-void Launch(Board& board, int position) {
+lab::Layout LayoutOf(const Board& board) {
+  lab::Layout layout = 0;
+  for (int s = 0; s < SectorCount; ++s) {
+    const ColRow cell = SectorToColRow(s);
+    if (board.Grid.occupied(cell.row, cell.col)) layout |= lab::SectorBit(s);
+  }
+  return layout;
+}
+
+// The outcome the lab's tracer gives, and the exit pairs since the last new
+// game, which decide the next tile: 14 tiles used in turn.
+const char* BrokenByTheLab(const Board& before, const Board& after, int position,
+                           std::optional<ProbeResult> result, int& exitPairs) {
+  if (!result) return nullptr;
+  const lab::Outcome expected = lab::Trace(LayoutOf(before), position);
+  switch (result->outcome) {
+    case ProbeOutcome::Hit: return expected == lab::OutcomeHit ? nullptr : "the outcome is a hit";
+    case ProbeOutcome::Reflection:
+      return expected == lab::OutcomeBack ? nullptr : "the outcome is a return";
+    case ProbeOutcome::ExitElsewhere: break;
+  }
+  if (!lab::IsExit(expected)) return "the outcome is an exit elsewhere";
+  if (result->exitPosition != expected || after.ExitPos != expected) {
+    return "the probe leaves where the lab says";
+  }
+  const int tile = exitPairs % ProbeTileCount;
+  ++exitPairs;
+  if (after.ButtonShows[position] != ImageProbe(tile)) return "exit pair k shows tile k mod 14";
+  if (after.MarkerIndex != exitPairs % ProbeTileCount)
+    return "MarkerIndex counts exit pairs mod 14";
+  return nullptr;
+}
+
+void Launch(Board& board, int position, int& exitPairs) {
   const Board before = board;
   std::vector<ColRow> path;
   const auto outcome = LaunchProbe(board, position, &path);
   Check(rules::BrokenLaunchRule(before, board, position, outcome, path));
+  Check(BrokenByTheLab(before, board, position, outcome, exitPairs));
 }
 
 void Toggle(Board& board, int sector) {
@@ -76,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Board board;
   NewGame(board, 5, random);
   bool finished = false;
+  int exitPairs = 0;
   Check(rules::BrokenBoardRule(board, finished));
 
   const uint8_t* next = data;
@@ -90,12 +129,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResetPictures(board);  // as the board painting does before every game
         NewGame(board, MinGravlets + arg % (MaxGravlets - MinGravlets + 1), layout);
         finished = false;
+        exitPairs = 0;
         break;
       }
-      case 1: Launch(board, arg % PositionCount); break;
+      case 1: Launch(board, arg % PositionCount, exitPairs); break;
       case 2: Toggle(board, arg); break;
       default: finished = Finish(board) || finished; break;
     }
+    Check(rules::BrokenBoardRule(board, finished));
+  }
+  // Every position still unused, in turn: the last game of every input sees
+  // all its outcomes, and tiles go round more than once.
+  for (int p = 0; p < PositionCount; ++p) {
+    if (board.BorderUsed[p] != 0) continue;
+    Launch(board, p, exitPairs);
     Check(rules::BrokenBoardRule(board, finished));
   }
   return 0;

@@ -2,16 +2,22 @@
 // the answer is a result (status 0), "no layout fits" (status 1) or one line
 // naming the line that is wrong (status 2): never a crash, an exception or a
 // hang. The parser is held to its word as well: what it accepts keeps the
-// rules of the game, and reads back the same from Describe.
+// rules of the game, and reads back the same from Describe. And the answer
+// is right: the number of layouts that fit is the number of the 41,664
+// layouts of three Gravlets whose probes, flown through the game core,
+// give every observation.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/game.h"
 #include "lab/cli.h"
 #include "lab/observations.h"
+#include "lab/signature.h"
 
 namespace gravlet::lab {
 namespace {
@@ -60,8 +66,50 @@ void CheckParse(const std::string& text, const ParseResult& parsed) {
   }
 }
 
+// Every layout of three Gravlets with the outcome of each position, through
+// the core's LaunchProbe on a board of its own.
+const std::vector<std::pair<Layout, Signature>>& CoreSignaturesOfThree() {
+  static const auto all = [] {
+    std::vector<std::pair<Layout, Signature>> signatures;
+    for (int a = 0; a < SectorCount; ++a)
+      for (int b = a + 1; b < SectorCount; ++b)
+        for (int c = b + 1; c < SectorCount; ++c) {
+          Board board;
+          board.BoardLocked = true;  // no report texts
+          for (int s : {a, b, c}) {
+            const ColRow cell = SectorToColRow(s);
+            board.Grid(cell.row, cell.col) = 1;
+          }
+          Signature signature;
+          for (int p = 0; p < PositionCount; ++p) {
+            board.BorderUsed.fill(0);
+            signature[p] = OutcomeOf(*LaunchProbe(board, p));
+          }
+          signatures.emplace_back(SectorBit(a) | SectorBit(b) | SectorBit(c), signature);
+        }
+    return signatures;
+  }();
+  return all;
+}
+
+std::uint64_t FittingThroughTheCore(const std::vector<Observation>& observations) {
+  std::uint64_t fit = 0;
+  for (const auto& [layout, signature] : CoreSignaturesOfThree()) {
+    bool fits = true;
+    for (const Observation& seen : observations)
+      fits = fits && signature[seen.position] == seen.outcome;
+    fit += fits;
+  }
+  return fit;
+}
+
 }  // namespace
 }  // namespace gravlet::lab
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  gravlet::lab::CoreSignaturesOfThree();  // once, before the clock starts
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace gravlet::lab;
@@ -87,6 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(!out.str().empty(), "a result is printed");
     Require((status == 1) == (out.str() == "no layout fits these observations\n"),
             "status 1 says that no layout fits");
+    const std::uint64_t fit = FittingThroughTheCore(parsed.observations);
+    Require((status == 1) == (fit == 0), "no layout fits exactly when none does through the core");
+    if (status == 0) {
+      const std::string says =
+          ": " + std::to_string(fit) + (fit == 1 ? " layout fits." : " layouts fit.");
+      Require(out.str().find(says) != std::string::npos,
+              "the layouts that fit are those that fit through the core");
+    }
   }
   return 0;
 }
