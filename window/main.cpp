@@ -3,6 +3,9 @@
 #include "window/radar.h"
 
 int main(int argc, char* argv[]) {
+  // The menu bar is always the window's own; asking the desktop for a global
+  // one would cost every start-up a round trip.
+  QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Gravlet"));
   gravlet::Radar radar;  // the start-up steps run before the window shows

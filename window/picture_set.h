@@ -24,7 +24,7 @@ class PictureSet {
   QIcon icon_;
 };
 
-// The resource path of a template, e.g. ":/pictures/probe07.xpm".
-QString PicturePath(Image image);
+// The name of a template, e.g. "probe07" for the art in assets/probe07.xpm.
+QString PictureName(Image image);
 
 }  // namespace gravlet

@@ -7,9 +7,13 @@
 // Each click launches a fresh probe; when all 32 positions are used a new
 // game starts, untimed. The counters painted/click and painted/call are how
 // many picture and label controls the frame after it paints again.
+// The run exits with status 1, naming the figure, when the click takes
+// longer than its limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <vector>
 #include <memory>
 
 #include <QApplication>
@@ -72,6 +76,8 @@ struct Game {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr double ClickLimitSeconds = 1e-3;  // LaunchClick: from the press to the end of ShowBoard
+
 void LaunchClick(benchmark::State& state) {
   Game game;
   int painted = 0;
@@ -115,6 +121,20 @@ void ShowBoardUnchanged(benchmark::State& state) {
 }
 BENCHMARK(ShowBoardUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Keeps the time of a click for the limit.
+class ClickRecorder : public benchmark::ConsoleReporter {
+ public:
+  double clickSeconds = -1;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.benchmark_name().rfind("LaunchClick/", 0) == 0) {
+        clickSeconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
 }  // namespace
 }  // namespace gravlet
 
@@ -122,7 +142,13 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  gravlet::ClickRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
-  return 0;
+  if (recorder.clickSeconds < 0) return 0;  // filtered out
+  const bool within = recorder.clickSeconds <= gravlet::ClickLimitSeconds;
+  std::printf("click on a launch button %.1f us (limit %.0f us): %s\n", recorder.clickSeconds * 1e6,
+              gravlet::ClickLimitSeconds * 1e6, within ? "within" : "OVER");
+  if (!within) std::printf("response_bench: the click time is past its limit\n");
+  return within ? 0 : 1;
 }

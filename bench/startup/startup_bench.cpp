@@ -4,7 +4,8 @@
 // Prints, for each, the median and fastest time from process start to the
 // first frame on screen and the median peak memory (resident set up to a
 // short settle after that frame), then the ratio of the times and the
-// difference in memory against their limits.
+// difference in memory against their limits. It exits with status 1, naming
+// the figure, when either is past its limit.
 //   startup_bench [runs] [settle-ms]
 #include <fcntl.h>
 #include <poll.h>
@@ -26,8 +27,8 @@ extern char** environ;
 
 namespace {
 
-constexpr double TimeLimit = 1.3;     // the game's start-up against the bare window's
-constexpr double MemoryLimitMb = 10;  // the game's peak memory above the bare window's
+constexpr double TimeLimit = 1.15;   // the game's start-up against the bare window's, medians
+constexpr double MemoryLimitMb = 5;  // the game's peak memory above the bare window's
 
 struct Run {
   double firstFrameMs;
@@ -140,9 +141,21 @@ int main(int argc, char* argv[]) {
               g.peakMb);
   const double ratio = g.medianMs / b.medianMs;
   const double extra = g.peakMb - b.peakMb;
-  std::printf("start-up ratio %.2f of the medians (%.2f of the fastest), limit %.1f: %s\n", ratio,
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("start-up ratio %.2f of the medians (%.2f of the fastest), limit %.2f: %s\n", ratio,
               g.fastestMs / b.fastestMs, TimeLimit, ratio <= TimeLimit ? "within" : "OVER");
   std::printf("extra peak memory %.1f MB (limit %.0f MB): %s\n", extra, MemoryLimitMb,
               extra <= MemoryLimitMb ? "within" : "OVER");
-  return 0;
+  std::printf("load average %.2f when done\n", load[0]);
+  int status = 0;
+  if (ratio > TimeLimit) {
+    std::printf("startup_bench: the start-up ratio is past its limit\n");
+    status = 1;
+  }
+  if (extra > MemoryLimitMb) {
+    std::printf("startup_bench: the extra peak memory is past its limit\n");
+    status = 1;
+  }
+  return status;
 }

@@ -19,7 +19,7 @@ TEST(PictureSetTest, EveryTemplateLoadsAs32By32AndTheyAllDiffer) {
   std::vector<QImage> seen;
   for (int i = 0; i < ImageCount; ++i) {
     const auto image = static_cast<Image>(i);
-    SCOPED_TRACE(PicturePath(image).toStdString());
+    SCOPED_TRACE(PictureName(image).toStdString());
     const QPixmap& pixmap = pictures.pixmap(image);
     ASSERT_FALSE(pixmap.isNull());
     EXPECT_EQ(pixmap.size(), QSize(32, 32));
@@ -27,8 +27,8 @@ TEST(PictureSetTest, EveryTemplateLoadsAs32By32AndTheyAllDiffer) {
     for (const QImage& other : seen) EXPECT_NE(pixels, other);
     seen.push_back(pixels);
   }
-  EXPECT_EQ(PicturePath(ImageProbe(7)), ":/pictures/probe07.xpm");
-  EXPECT_EQ(PicturePath(ImageDoneInv), ":/pictures/done_inv.xpm");
+  EXPECT_EQ(PictureName(ImageProbe(7)), "probe07");
+  EXPECT_EQ(PictureName(ImageDoneInv), "done_inv");
   EXPECT_FALSE(pictures.icon().isNull());
   EXPECT_EQ(pictures.icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
             seen[ImageGravlet]);
@@ -51,7 +51,7 @@ TEST(PictureSetTest, EmptySpaceIsWhollyTransparentAndButtonsAreOpaque) {
   EXPECT_EQ(alphaRange(ImageSpace), std::pair(0, 0));
   for (Image opaque : {ImageButton, ImageButtonInv, ImageHit, ImageReflection, ImageProbe(0),
                        ImageProbe(13), ImageDone, ImageDoneInv}) {
-    EXPECT_EQ(alphaRange(opaque), std::pair(255, 255)) << PicturePath(opaque).toStdString();
+    EXPECT_EQ(alphaRange(opaque), std::pair(255, 255)) << PictureName(opaque).toStdString();
   }
 }
 
