@@ -18,6 +18,7 @@ void ImageCanvas::FillRect(int x1, int y1, int x2, int y2, Rgb colour) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, Width() - 1);
   y2 = std::min(y2, Height() - 1);
+  if (x1 > x2 || y1 > y2) return;  // wholly off the image
   const QRgb value = ToQRgb(colour);
   for (int y = y1; y <= y2; ++y) {
     auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));

@@ -257,6 +257,12 @@ TEST(ImageCanvasTest, RectanglesIncludeBothCornersAndLinesLeaveOutTheirEnd) {
   canvas.Line(-3, 19, 30, 19, colour::White);
   EXPECT_EQ(PixelAt(image, 19, 0), colour::White);
   EXPECT_EQ(PixelAt(image, 19, 19), colour::White);
+  // A rectangle wholly beside or below the image draws nothing.
+  const QImage before = image.copy();
+  canvas.FillRect(25, 5, 30, 8, red);
+  canvas.FillRect(5, 21, 8, 40, red);
+  canvas.FillRect(-9, 5, -2, 8, red);
+  EXPECT_EQ(image, before);
 }
 
 }  // namespace
