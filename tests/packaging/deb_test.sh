@@ -11,6 +11,8 @@ build=$1
 work=$2
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=build_deb.sh
+source "$(dirname "$0")/build_deb.sh"
 
 [[ ${GRAVLET_TEST_DEB:-} == 1 ]] || skip "set GRAVLET_TEST_DEB=1 to install the package here"
 (($(id -u) == 0)) || fail "installing a package needs root"
@@ -23,13 +25,7 @@ for tool in cpack apt-get xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
-rm -rf "$work"
-mkdir -p "$work"
-cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack failed"; }
-debs=("$work"/gravlet_*.deb)
-((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "cpack made no single gravlet_*.deb"
-deb=${debs[0]}
+build_deb "$build" "$work"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* && $depends == *libc6* ]] ||
