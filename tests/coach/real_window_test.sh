@@ -9,22 +9,10 @@ mkdir -p "$work"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in xdotool import convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (make test installs it)"
-done
-
-"$coach" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-deadline=$((SECONDS + 20))
-wid=
-until [[ -n $wid ]]; do
-  ((SECONDS < deadline)) || fail "no window titled Gravlet Coach appeared"
-  kill -0 "$pid" 2>/dev/null || fail "gravlet-coach exited at start-up"
-  sleep 0.1
-  wid=$(xdotool search --onlyvisible --name '^Gravlet Coach$' 2>/dev/null | head -1 || true)
-done
+# shellcheck source=../support/xwindow.sh
+source "$(dirname "$0")/../support/xwindow.sh"
+need_tools xdotool import convert compare
+window_title="Gravlet Coach" start_game "$coach"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 sleep 0.5
 

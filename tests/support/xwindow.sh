@@ -10,18 +10,20 @@ need_tools() {
 }
 
 # Starts the command given (the game), ends it when the script exits, and
-# waits up to 20 s for its window titled Gravlet. Sets pid and wid.
+# waits up to 20 s for its window titled $window_title (Gravlet unless the
+# caller says otherwise). Sets pid and wid.
 start_game() {
+  local title=${window_title:-Gravlet}
   "$@" &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
   local deadline=$((SECONDS + 20))
   wid=
   until [[ -n $wid ]]; do
-    ((SECONDS < deadline)) || fail "no window titled Gravlet appeared"
-    kill -0 "$pid" 2>/dev/null || fail "the game exited at start-up"
+    ((SECONDS < deadline)) || fail "no window titled $title appeared"
+    kill -0 "$pid" 2>/dev/null || fail "$1 exited at start-up"
     sleep 0.1
-    wid=$(xdotool search --onlyvisible --name '^Gravlet$' 2>/dev/null | head -1 || true)
+    wid=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
   done
 }
 
