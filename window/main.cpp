@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "window/radar.h"
+#include "window/game_style.h"
 
 int main(int argc, char* argv[]) {
   // The menu bar is always the window's own; asking the desktop for a global
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
   QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Gravlet"));
+  QApplication::setStyle(new gravlet::GameStyle);
   gravlet::Radar radar;  // the start-up steps run before the window shows
   radar.show();
   return QApplication::exec();

@@ -1,8 +1,12 @@
 #include "window/picture_set.h"
 
-// The templates are compiled in as XPM arrays and read by Qt's own XPM
-// reader: loaded as files they would make Qt look through its image plug-ins
-// first, which costs every start-up a few milliseconds.
+#include <cstdio>
+#include <cstring>
+
+// The templates are compiled in as XPM arrays. Loaded as files they would
+// make Qt look through its image plug-ins first, and even Qt's own XPM reader
+// spends a few milliseconds of every start-up on them; ReadTemplate below
+// reads the simple form they are all written in.
 #include "assets/button.xpm"
 #include "assets/button_inv.xpm"
 #include "assets/correct.xpm"
@@ -54,13 +58,55 @@ constexpr Template Templates[ImageCount] = {
     {"done_inv", done_inv_xpm},
 };
 
+// Reads an XPM array with one character a pixel and every colour written
+// "#RRGGBB" or "None" (transparent). Anything else gives a null image.
+QImage ReadTemplate(const char* const* xpm) {
+  int width = 0, height = 0, colours = 0, perPixel = 0;
+  if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &perPixel) != 4 ||
+      perPixel != 1 || width <= 0 || height <= 0 || colours <= 0 || colours > 256) {
+    return {};
+  }
+  std::array<QRgb, 256> table{};
+  std::array<bool, 256> known{};
+  bool transparent = false;
+  for (int c = 0; c < colours; ++c) {
+    const char* line = xpm[1 + c];
+    const auto key = static_cast<unsigned char>(line[0]);
+    if (key == 0 || std::strncmp(line + 1, " c ", 3) != 0) return {};
+    const char* value = line + 4;
+    unsigned rgb = 0;
+    int used = 0;
+    if (std::strcmp(value, "None") == 0) {
+      table[key] = 0;
+      transparent = true;
+    } else if (std::sscanf(value, "#%6x%n", &rgb, &used) == 1 && used == 7 && value[7] == 0) {
+      table[key] = 0xFF000000u | rgb;
+    } else {
+      return {};
+    }
+    known[key] = true;
+  }
+  QImage image(width, height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    const char* row = xpm[1 + colours + y];
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const auto key = static_cast<unsigned char>(row[x]);
+      if (!known[key]) return {};  // also the end of a short row
+      out[x] = table[key];
+    }
+    if (row[width] != 0) return {};
+  }
+  return image;
+}
+
 }  // namespace
 
 QString PictureName(Image image) { return QString::fromLatin1(Templates[image].name); }
 
 PictureSet::PictureSet() {
   for (int i = 0; i < ImageCount; ++i) {
-    pixmaps_[i] = QPixmap(Templates[i].xpm);
+    pixmaps_[i] = QPixmap::fromImage(ReadTemplate(Templates[i].xpm));
     if (pixmaps_[i].isNull()) qWarning("Gravlet: cannot read the picture %s", Templates[i].name);
   }
   icon_ = QIcon(pixmaps_[ImageGravlet]);

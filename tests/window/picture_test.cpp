@@ -14,7 +14,8 @@
 namespace gravlet {
 namespace {
 
-TEST(PictureSetTest, EveryTemplateLoadsAs32By32AndTheyAllDiffer) {
+// Each template against its art file as Qt's own XPM reader sees it.
+TEST(PictureSetTest, EveryTemplateIsItsArtAndTheyAllDiffer) {
   const PictureSet pictures;
   std::vector<QImage> seen;
   for (int i = 0; i < ImageCount; ++i) {
@@ -24,6 +25,9 @@ TEST(PictureSetTest, EveryTemplateLoadsAs32By32AndTheyAllDiffer) {
     ASSERT_FALSE(pixmap.isNull());
     EXPECT_EQ(pixmap.size(), QSize(32, 32));
     const QImage pixels = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage art(QStringLiteral(GRAVLET_ASSETS "/%1.xpm").arg(PictureName(image)));
+    ASSERT_FALSE(art.isNull());
+    EXPECT_EQ(pixels, art.convertToFormat(QImage::Format_ARGB32));
     for (const QImage& other : seen) EXPECT_NE(pixels, other);
     seen.push_back(pixels);
   }

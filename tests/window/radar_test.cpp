@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +29,7 @@
 #include "support/scripted_random.h"
 #include "window/board_painting.h"
 #include "window/display_text.h"
+#include "window/game_style.h"
 #include "window/image_canvas.h"
 #include "window/radar.h"
 #include "window_support.h"
@@ -381,6 +385,36 @@ TEST_F(RadarTest, MenusCarryTheirCaptionsInOrder) {
       "&Help/&About",
   };
   EXPECT_EQ(entries, expected);
+}
+
+// The game's style may leave out the icon nobody sees, and nothing else: the
+// window and its menus look exactly as under the toolkit's own style.
+TEST(GameStyleTest, ChangesNothingThatIsShown) {
+  const auto looks = [] {
+    Radar radar(std::make_unique<RecordingFeedback>(),
+                std::make_unique<ScriptThenSeeded>(StartUpScript()));
+    radar.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&radar));
+    std::vector<QImage> shots = {Grab(&radar)};
+    for (QMenu* menu : radar.menuBar()->findChildren<QMenu*>()) {
+      menu->ensurePolished();
+      menu->adjustSize();
+      shots.push_back(Grab(menu));
+    }
+    const auto* overflow = radar.menuBar()->findChild<QToolButton*>();
+    return std::pair{shots, overflow != nullptr && !overflow->icon().isNull()};
+  };
+  const QString toolkitStyle = QApplication::style()->name();
+  const auto [toolkitShots, toolkitIcon] = looks();
+  QApplication::setStyle(new GameStyle);
+  const auto [gameShots, gameIcon] = looks();
+  QApplication::setStyle(QStyleFactory::create(toolkitStyle));
+
+  EXPECT_TRUE(toolkitIcon);
+  EXPECT_FALSE(gameIcon);
+  ASSERT_EQ(gameShots.size(), toolkitShots.size());
+  ASSERT_GT(gameShots.size(), 1u);
+  for (std::size_t i = 0; i < gameShots.size(); ++i) EXPECT_EQ(gameShots[i], toolkitShots[i]) << i;
 }
 
 TEST_F(RadarTest, LaunchButtonShowsThePressThenTheOutcome) {
