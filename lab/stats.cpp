@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <vector>
 
 #include "lab/classes.h"
@@ -174,14 +175,6 @@ void AddGravlet(TurnedLayouts& turned, int sector) {
   turned.of[3] |= SectorBit(SectorCount - 1 - transposed);
 }
 
-// The probes whose flights looked at `sector`.
-std::uint32_t LookersAt(const std::array<Layout, PositionCount>& looked, int sector) {
-  std::uint32_t lookers = 0;
-  for (int p = 0; p < PositionCount; ++p)
-    lookers |= static_cast<std::uint32_t>(looked[p] >> sector & 1) << p;
-  return lookers;
-}
-
 // Keys that let most classes be counted without comparing signatures. For
 // each symmetry g, hash[g] is a sum over positions of a random number for
 // (g(p), g(outcome)): the hash of the signature seen through g, and a sum,
@@ -225,11 +218,14 @@ void Rehash(Hashes& hashes, int position, Outcome before, Outcome after) {
   for (int g = 0; g < SymmetryCount; ++g) hashes[g] += add[g] - take[g];
 }
 
-// A layout on the way down the walk.
+// A layout on the way down the walk. Bit p of lookers[s] is set when the
+// flight from p looked at sector s: the flights to fly again when a Gravlet
+// lands there. It is kept only for the sectors the walk may still add.
 struct Node {
   TurnedLayouts turned{};
   Signature outcomes{};
   std::array<Layout, PositionCount> looked{};
+  std::array<std::uint32_t, SectorCount> lookers{};
   Hashes hashes{};
 };
 
@@ -237,18 +233,23 @@ Node Root(const TraceTables& t) {
   Node root;
   for (int p = 0; p < PositionCount; ++p) {
     root.outcomes[p] = TraceLooking(t, LooksOf(), root.turned, p, root.looked[p]);
+    for (Layout cells = root.looked[p]; cells != 0; cells &= cells - 1)
+      root.lookers[__builtin_ctzll(cells)] |= 1u << p;
     for (int g = 0; g < SymmetryCount; ++g) root.hashes[g] += Keys().of[p][root.outcomes[p]][g];
   }
   return root;
 }
 
-void Extend(const TraceTables& t, const Node& parent, int sector, Node& child) {
+// `keep`: the sectors whose lookers the child still needs.
+void Extend(const TraceTables& t, const Node& parent, int sector, Layout keep, Node& child) {
   child = parent;
   AddGravlet(child.turned, sector);
   const Looks& looks = LooksOf();
-  for (std::uint32_t again = LookersAt(parent.looked, sector); again != 0; again &= again - 1) {
+  for (std::uint32_t again = parent.lookers[sector]; again != 0; again &= again - 1) {
     const int p = __builtin_ctz(again);
     const Outcome outcome = TraceLooking(t, looks, child.turned, p, child.looked[p]);
+    for (Layout moved = (parent.looked[p] ^ child.looked[p]) & keep; moved != 0; moved &= moved - 1)
+      child.lookers[__builtin_ctzll(moved)] ^= 1u << p;
     if (outcome != parent.outcomes[p]) {
       Rehash(child.hashes, p, parent.outcomes[p], outcome);
       child.outcomes[p] = outcome;
@@ -256,28 +257,38 @@ void Extend(const TraceTables& t, const Node& parent, int sector, Node& child) {
   }
 }
 
-// One class, by its least layout: the least of its hashes, with the low bit
-// set when that least value comes more than once. A signature that some
-// symmetry keeps has every value of its hashes at least twice, so a clear
-// low bit proves that the eight images of the signature differ.
-struct ClassKey {
-  std::uint64_t key;
-  Layout layout;
-};
+// A class travels to the count as one word: the least of its hashes on top;
+// below it a flag, set when that least value comes more than once (a
+// signature that some symmetry keeps has every value of its hashes at least
+// twice, so a clear flag proves that the eight images of the signature
+// differ); below that the sectors of its least layout, 6 bits each, the
+// lowest first.
+constexpr int KeyShift = 32;
+constexpr int FlagBit = 31;
+constexpr int SectorBits = 6;
+static_assert(MaxGravlets * SectorBits <= FlagBit, "the sectors fit below the flag");
 
 std::uint64_t KeyOf(const Hashes& hashes, std::uint64_t keyMask) {
   std::uint32_t least = hashes[0];
   for (int g = 1; g < SymmetryCount; ++g) least = std::min(least, hashes[g]);
   int same = 0;
   for (int g = 0; g < SymmetryCount; ++g) same += hashes[g] == least;
-  return (std::uint64_t{least} << 32 & keyMask) | static_cast<std::uint64_t>(same > 1);
+  return (std::uint64_t{least} << KeyShift & keyMask) | std::uint64_t{same > 1} << FlagBit;
+}
+
+bool Flagged(std::uint64_t entry) { return entry >> FlagBit & 1; }
+
+Layout LayoutOf(std::uint64_t entry, int gravlets) {
+  Layout layout = 0;
+  for (int i = 0; i < gravlets; ++i) layout |= SectorBit(entry >> (i * SectorBits) & 63);
+  return layout;
 }
 
 // The last Gravlet: the flights that looked at its cell fly again, together.
 std::uint64_t LeafKey(const TraceTables& t, const Node& parent, int sector, std::uint64_t keyMask) {
   TurnedLayouts turned = parent.turned;
   AddGravlet(turned, sector);
-  const std::uint32_t again = LookersAt(parent.looked, sector);
+  const std::uint32_t again = parent.lookers[sector];
   Signature outcomes = parent.outcomes;
   const EntryOutcomes entries = EntriesOf(turned);
   for (std::uint32_t hit = again & entries.hit; hit != 0; hit &= hit - 1)
@@ -295,13 +306,56 @@ std::uint64_t LeafKey(const TraceTables& t, const Node& parent, int sector, std:
 
 // The walk stands for each class by the image whose sectors, listed in
 // ascending order, come first: the lowest sector where two images differ
-// belongs to it. The number of distinct images when `layout` is that one,
-// 0 when another image comes before it.
+// belongs to it. The symmetries other than the identity, mirrors first:
+// they are the cheapest and turn down most layouts.
+constexpr std::array<int, SymmetryCount - 1> Tried = {2, 1, 3, 4, 6, 5, 7};
+
+// The number of distinct images when `layout` is that one, 0 when another
+// image comes before it.
 int ImagesIfFirst(Layout layout) {
   int same = 1;
-  for (int g : {2, 1, 3, 4, 6, 5, 7}) {
+  for (int g : Tried) {
     const Layout image = MapLayout(g, layout);
     const Layout differ = image ^ layout;
+    if (differ == 0) {
+      ++same;
+    } else if (image & differ & (~differ + 1)) {
+      return 0;
+    }
+  }
+  return SymmetryCount / same;
+}
+
+// A layout's images, so that the layouts one Gravlet larger are tried
+// without turning each of them whole: an image of a union is the union of
+// the images.
+struct Images {
+  std::array<Layout, SymmetryCount - 1> of;
+};
+
+Images ImagesOf(Layout layout) {
+  Images images;
+  for (std::size_t i = 0; i < Tried.size(); ++i) images.of[i] = MapLayout(Tried[i], layout);
+  return images;
+}
+
+const std::array<Images, SectorCount>& SectorImages() {
+  static const std::array<Images, SectorCount> images = [] {
+    std::array<Images, SectorCount> all{};
+    for (int s = 0; s < SectorCount; ++s) all[s] = ImagesOf(SectorBit(s));
+    return all;
+  }();
+  return images;
+}
+
+// ImagesIfFirst(layout | SectorBit(sector)), given the images of `layout`.
+int ImagesIfFirst(const Images& images, Layout layout, int sector) {
+  const Layout next = layout | SectorBit(sector);
+  const Images& added = SectorImages()[sector];
+  int same = 1;
+  for (std::size_t i = 0; i < Tried.size(); ++i) {
+    const Layout image = images.of[i] | added.of[i];
+    const Layout differ = image ^ next;
     if (differ == 0) {
       ++same;
     } else if (image & differ & (~differ + 1)) {
@@ -326,25 +380,75 @@ const std::array<int, SectorCount>& OrbitLeast() {
   return least;
 }
 
+// One worker's classes, kept apart by the top bits of their keys (classes
+// with equal keys meet in one bucket) in chunks of a page, cut from larger
+// slabs: memory is touched only as it fills and nothing is copied to grow.
+class Buckets {
+ public:
+  static constexpr int Bits = 8;
+  static constexpr int Count = 1 << Bits;
+
+  void Add(std::uint64_t entry) {
+    const auto b = static_cast<std::size_t>(entry >> (64 - Bits));
+    if (at_[b] == end_[b]) Grow(b);
+    *at_[b]++ = entry;
+  }
+
+  // Appends bucket b's entries to `to`.
+  void AppendTo(int b, std::vector<std::uint64_t>& to) const {
+    const auto& chunks = chunks_[b];
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      to.insert(to.end(), chunks[i], i + 1 < chunks.size() ? chunks[i] + ChunkEntries : at_[b]);
+    }
+  }
+
+ private:
+  static constexpr std::size_t ChunkEntries = 4096 / sizeof(std::uint64_t);
+  static constexpr std::size_t SlabChunks = 64;
+
+  void Grow(std::size_t b) {
+    if (slabUsed_ == SlabChunks) {
+      slabs_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(SlabChunks * ChunkEntries));
+      slabUsed_ = 0;
+    }
+    at_[b] = slabs_.back().get() + slabUsed_++ * ChunkEntries;
+    end_[b] = at_[b] + ChunkEntries;
+    chunks_[b].push_back(at_[b]);
+  }
+
+  std::array<std::uint64_t*, Count> at_{}, end_{};
+  std::array<std::vector<std::uint64_t*>, Count> chunks_;
+  std::vector<std::unique_ptr<std::uint64_t[]>> slabs_;
+  std::size_t slabUsed_ = SlabChunks;
+};
+
 struct Walk {
   const TraceTables& t;
   Layout allowed;  // sectors a least layout of this block may hold
   std::uint64_t keyMask;
-  std::vector<ClassKey>& out;
+  Buckets& out;
 
-  // `node` holds `layout`; `left` Gravlets still to add, at `from` or above.
-  void Down(const Node& node, Layout layout, int left, int from) {
-    for (Layout cells = allowed & (~Layout{0} << from); cells != 0; cells &= cells - 1) {
+  // `node` holds `layout`, whose sectors are packed in `sectors`; `left`
+  // Gravlets still to add, at `from` or above.
+  void Down(const Node& node, Layout layout, std::uint64_t sectors, int left, int from) {
+    const int shift = (__builtin_popcountll(layout)) * SectorBits;
+    Layout cells = allowed & (~Layout{0} << from);
+    if (left == 1) {
+      const Images images = ImagesOf(layout);
+      for (; cells != 0; cells &= cells - 1) {
+        const int s = __builtin_ctzll(cells);
+        if (ImagesIfFirst(images, layout, s) != 0) {
+          out.Add(LeafKey(t, node, s, keyMask) | sectors | std::uint64_t(s) << shift);
+        }
+      }
+      return;
+    }
+    for (; cells != 0; cells &= cells - 1) {
       const int s = __builtin_ctzll(cells);
       if (__builtin_popcountll(cells) < left) return;  // too few sectors left
-      const Layout next = layout | SectorBit(s);
-      if (left == 1) {
-        if (ImagesIfFirst(next) != 0) out.push_back({LeafKey(t, node, s, keyMask), next});
-      } else {
-        Node child;
-        Extend(t, node, s, child);
-        Down(child, next, left - 1, s + 1);
-      }
+      Node child;
+      Extend(t, node, s, cells & (cells - 1), child);
+      Down(child, layout | SectorBit(s), sectors | std::uint64_t(s) << shift, left - 1, s + 1);
     }
   }
 };
@@ -364,14 +468,15 @@ void Tally(Stats& stats, std::uint64_t layouts, int symmetries) {
 // byte, meet after sorting. A signature s and its images share one packed
 // key; they all have the same number of layouts, so a key's layouts split
 // evenly over the 8 / symmetries signatures it stands for.
-void TallyBySignature(Stats& stats, const ClassKey* from, const ClassKey* to,
-                      std::vector<PackedSignature>& scratch) {
+void TallyBySignature(Stats& stats, const std::uint64_t* from, const std::uint64_t* to,
+                      int gravlets, std::vector<PackedSignature>& scratch) {
   const TraceTables& t = Tables();
   scratch.clear();
-  for (const ClassKey* c = from; c != to; ++c) {
-    const CanonicalSignature canonical = Canonical(SignatureOf(t, TurnedLayoutsOf(c->layout)));
+  for (const std::uint64_t* c = from; c != to; ++c) {
+    const Layout layout = LayoutOf(*c, gravlets);
+    const CanonicalSignature canonical = Canonical(SignatureOf(t, TurnedLayoutsOf(layout)));
     scratch.push_back(Pack(canonical.signature) << 8 |
-                      static_cast<unsigned>(ImagesIfFirst(c->layout) << 4 | canonical.symmetries));
+                      static_cast<unsigned>(ImagesIfFirst(layout) << 4 | canonical.symmetries));
   }
   std::sort(scratch.begin(), scratch.end());
   for (std::size_t i = 0; i < scratch.size();) {
@@ -385,69 +490,88 @@ void TallyBySignature(Stats& stats, const ClassKey* from, const ClassKey* to,
   }
 }
 
+struct Scratch {
+  std::vector<std::uint64_t> entries, spread;
+  std::vector<std::uint32_t> end;
+  std::vector<PackedSignature> signatures;
+};
+
+// Puts a bucket's entries in order: a counting pass spreads them over the
+// next key bits (keys are even, so a group holds an entry or two), then each
+// group is sorted on its own.
+void SortBucket(Scratch& s) {
+  constexpr int GroupBits = 12;
+  constexpr int Shift = 64 - Buckets::Bits - GroupBits;
+  constexpr std::uint64_t Mask = (1u << GroupBits) - 1;
+  std::vector<std::uint32_t>& end = s.end;
+  end.assign(Mask + 1, 0);
+  for (std::uint64_t e : s.entries) ++end[e >> Shift & Mask];
+  std::uint32_t at = 0;
+  for (std::uint32_t& e : end) e = at += e;
+  s.spread.resize(s.entries.size());
+  for (auto e = s.entries.rbegin(); e != s.entries.rend(); ++e)
+    s.spread[--end[*e >> Shift & Mask]] = *e;
+  // end[g] is now where group g starts.
+  end.push_back(static_cast<std::uint32_t>(s.spread.size()));
+  for (std::size_t g = 0; g + 1 < end.size(); ++g) {
+    std::sort(s.spread.data() + end[g], s.spread.data() + end[g + 1]);
+  }
+  s.entries.swap(s.spread);
+}
+
+// One bucket's classes, in key order.
+void TallyBucket(Stats& stats, const std::vector<std::uint64_t>& entries, int gravlets,
+                 std::vector<PackedSignature>& scratch) {
+  std::uint64_t alone = 0;
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t j = i + 1;
+    while (j < entries.size() && entries[j] >> KeyShift == entries[i] >> KeyShift) ++j;
+    if (j == i + 1 && !Flagged(entries[i])) {
+      ++alone;  // eight different images: eight signatures, one layout each
+    } else {
+      TallyBySignature(stats, entries.data() + i, entries.data() + j, gravlets, scratch);
+    }
+    i = j;
+  }
+  if (alone == 0) return;
+  stats.layouts += alone * SymmetryCount;
+  stats.signatures += alone * SymmetryCount;
+  stats.uniqueLayouts += alone * SymmetryCount;
+  stats.largestClass = std::max<std::uint64_t>(stats.largestClass, 1);
+}
+
 }  // namespace
 
 Stats ComputeStatsKeyed(int gravlets, unsigned threads, std::uint64_t keyMask) {
   const TraceTables& t = Tables();
   const Node root = Root(t);
   const unsigned workers = WorkerCount(threads);
-  std::vector<std::vector<ClassKey>> found(workers);
+  std::vector<Buckets> found(workers);
   RunParallel(BlockCount(gravlets), threads, [&](unsigned worker, int first) {
     if (OrbitLeast()[first] != first) return;
+    const std::uint64_t sectors = static_cast<std::uint64_t>(first);
+    if (gravlets == 1) {
+      found[worker].Add(LeafKey(t, root, first, keyMask) | sectors);
+      return;
+    }
     Layout allowed = 0;
     for (int s = first + 1; s < SectorCount; ++s) {
       if (OrbitLeast()[s] >= first) allowed |= SectorBit(s);
     }
-    Walk walk{t, allowed, keyMask, found[worker]};
-    if (gravlets == 1) {
-      found[worker].push_back({LeafKey(t, root, first, keyMask), SectorBit(first)});
-      return;
-    }
     Node node;
-    Extend(t, root, first, node);
-    walk.Down(node, SectorBit(first), gravlets - 1, first + 1);
+    Extend(t, root, first, allowed, node);
+    Walk{t, allowed, keyMask, found[worker]}.Down(node, SectorBit(first), sectors, gravlets - 1,
+                                                  first + 1);
   });
 
-  // Classes with equal keys meet in buckets by the keys' top bits.
-  constexpr int BucketBits = 16;
-  std::vector<std::size_t> start((1u << BucketBits) + 1, 0);
-  std::size_t total = 0;
-  for (const auto& list : found) {
-    total += list.size();
-    for (const ClassKey& c : list) ++start[(c.key >> (64 - BucketBits)) + 1];
-  }
-  for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  std::vector<ClassKey> sorted(total);
-  {
-    std::vector<std::size_t> at(start.begin(), start.end() - 1);
-    for (auto& list : found) {
-      for (const ClassKey& c : list) sorted[at[c.key >> (64 - BucketBits)]++] = c;
-      std::vector<ClassKey>().swap(list);
-    }
-  }
-
   std::vector<Stats> partial(workers);
-  constexpr int BucketsPerJob = 256;
-  RunParallel((1 << BucketBits) / BucketsPerJob, threads, [&](unsigned worker, int job) {
-    Stats& stats = partial[worker];
-    std::vector<PackedSignature> scratch;
-    ClassKey* const begin = sorted.data() + start[job * BucketsPerJob];
-    ClassKey* const end = sorted.data() + start[(job + 1) * BucketsPerJob];
-    for (int b = job * BucketsPerJob; b < (job + 1) * BucketsPerJob; ++b) {
-      std::sort(sorted.data() + start[b], sorted.data() + start[b + 1],
-                [](const ClassKey& x, const ClassKey& y) { return x.key < y.key; });
-    }
-    for (ClassKey* c = begin; c != end;) {
-      ClassKey* run = c + 1;
-      while (run != end && run->key >> 1 == c->key >> 1) ++run;
-      if (run == c + 1 && (c->key & 1) == 0) {
-        // Alone with eight different images: eight signatures, one layout each.
-        Tally(stats, SymmetryCount, 1);
-      } else {
-        TallyBySignature(stats, c, run, scratch);
-      }
-      c = run;
-    }
+  std::vector<Scratch> scratch(workers);
+  RunParallel(Buckets::Count, threads, [&](unsigned worker, int b) {
+    Scratch& s = scratch[worker];
+    s.entries.clear();
+    for (const Buckets& f : found) f.AppendTo(b, s.entries);
+    SortBucket(s);
+    TallyBucket(partial[worker], s.entries, gravlets, s.signatures);
   });
 
   Stats stats;
