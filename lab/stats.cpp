@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "lab/classes.h"
 
@@ -212,9 +215,9 @@ const KeyTable& Keys() {
 
 using Hashes = std::array<std::uint32_t, SymmetryCount>;
 
-void Rehash(Hashes& hashes, int position, Outcome before, Outcome after) {
-  const auto& add = Keys().of[position][after];
-  const auto& take = Keys().of[position][before];
+void Rehash(const KeyTable& keys, Hashes& hashes, int position, Outcome before, Outcome after) {
+  const auto& add = keys.of[position][after];
+  const auto& take = keys.of[position][before];
   for (int g = 0; g < SymmetryCount; ++g) hashes[g] += add[g] - take[g];
 }
 
@@ -251,7 +254,7 @@ void Extend(const TraceTables& t, const Node& parent, int sector, Layout keep, N
     for (Layout moved = (parent.looked[p] ^ child.looked[p]) & keep; moved != 0; moved &= moved - 1)
       child.lookers[__builtin_ctzll(moved)] ^= 1u << p;
     if (outcome != parent.outcomes[p]) {
-      Rehash(child.hashes, p, parent.outcomes[p], outcome);
+      Rehash(Keys(), child.hashes, p, parent.outcomes[p], outcome);
       child.outcomes[p] = outcome;
     }
   }
@@ -296,10 +299,12 @@ std::uint64_t LeafKey(const TraceTables& t, const Node& parent, int sector, std:
   for (std::uint32_t back = again & entries.back; back != 0; back &= back - 1)
     outcomes[__builtin_ctz(back)] = OutcomeBack;
   FlyAll(t, turned, again & ~(entries.hit | entries.back), outcomes);
+  // Most of them changed: an unchanged one adds nothing.
   Hashes hashes = parent.hashes;
+  const KeyTable& keys = Keys();
   for (std::uint32_t changed = again; changed != 0; changed &= changed - 1) {
     const int p = __builtin_ctz(changed);
-    if (outcomes[p] != parent.outcomes[p]) Rehash(hashes, p, parent.outcomes[p], outcomes[p]);
+    Rehash(keys, hashes, p, parent.outcomes[p], outcomes[p]);
   }
   return KeyOf(hashes, keyMask);
 }
@@ -382,7 +387,8 @@ const std::array<int, SectorCount>& OrbitLeast() {
 
 // One worker's classes, kept apart by the top bits of their keys (classes
 // with equal keys meet in one bucket) in chunks of a page, cut from larger
-// slabs: memory is touched only as it fills and nothing is copied to grow.
+// slabs: nothing is copied to grow. A slab is mapped with its pages in
+// place: faulted in one by one as they filled, they took a tenth of the run.
 class Buckets {
  public:
   static constexpr int Bits = 8;
@@ -405,10 +411,18 @@ class Buckets {
  private:
   static constexpr std::size_t ChunkEntries = 4096 / sizeof(std::uint64_t);
   static constexpr std::size_t SlabChunks = 64;
+  static constexpr std::size_t SlabBytes = SlabChunks * ChunkEntries * sizeof(std::uint64_t);
+
+  struct Unmap {
+    void operator()(std::uint64_t* slab) const { munmap(slab, SlabBytes); }
+  };
 
   void Grow(std::size_t b) {
     if (slabUsed_ == SlabChunks) {
-      slabs_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(SlabChunks * ChunkEntries));
+      void* slab = mmap(nullptr, SlabBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      if (slab == MAP_FAILED) throw std::bad_alloc();
+      slabs_.emplace_back(static_cast<std::uint64_t*>(slab));
       slabUsed_ = 0;
     }
     at_[b] = slabs_.back().get() + slabUsed_++ * ChunkEntries;
@@ -418,7 +432,7 @@ class Buckets {
 
   std::array<std::uint64_t*, Count> at_{}, end_{};
   std::array<std::vector<std::uint64_t*>, Count> chunks_;
-  std::vector<std::unique_ptr<std::uint64_t[]>> slabs_;
+  std::vector<std::unique_ptr<std::uint64_t, Unmap>> slabs_;
   std::size_t slabUsed_ = SlabChunks;
 };
 

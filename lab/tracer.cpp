@@ -69,7 +69,10 @@ TraceTables Build() {
           } else if (low && high) {
             next = Finished + OutcomeBack;
           } else if (!low && !high) {
-            next = Finished + OutcomeHit;  // never happens: something stands there
+            // Nothing on the last line: nothing stood ahead at all (FlyAll
+            // asks so), and the probe leaves in its lane. Elsewhere it never
+            // happens: something stands there.
+            next = line == FieldSize - 1 ? t.settle[d * SectorCount + lane] : Finished + OutcomeHit;
           } else {
             // Turn away from the side that is occupied and step sideways out
             // of the current cell.

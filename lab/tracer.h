@@ -51,6 +51,8 @@ struct TraceTables {
   std::array<std::uint16_t, StateCount> settle;
   // [direction][first line ahead with something watched][lane][its three
   // watched cells, lane - 1 in bit 0]: the next state, which may be finished.
+  // Line 7 with none of the three cells is where a probe that has nothing
+  // ahead leaves.
   std::array<std::uint16_t, (DirectionCount + 1) * SectorCount * 8> event;
 };
 
@@ -123,15 +125,14 @@ inline void FlyAll(const TraceTables& t, const TurnedLayouts& turned, std::uint3
     for (int i = 0; i < flying; ++i) {
       const unsigned s = state[i];
       const unsigned direction = s >> 6;
-      const Layout view = turned.of[direction];
-      const Layout ahead = view & t.watch[s];
+      const Layout ahead = turned.of[direction] & t.watch[s];
+      // Nothing ahead reads as line 7 with none of the three cells: the
+      // event table leaves there, with no branch to mispredict.
       const unsigned line =
           static_cast<unsigned>(__builtin_ctzll(ahead | SectorBit(SectorCount - 1))) >> 3;
       const unsigned lane = s & 7;
-      const unsigned three = ((((view >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
-      const unsigned met = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
-      const unsigned keep = 0u - static_cast<unsigned>(ahead != 0);
-      const unsigned next = (met & keep) | (t.settle[s] & ~keep);
+      const unsigned three = ((((ahead >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
+      const unsigned next = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
       const unsigned p = position[i];
       outcomes[p] = static_cast<Outcome>(next - Finished);  // rewritten until it finishes
       position[still] = static_cast<std::uint8_t>(p);
