@@ -2,6 +2,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
 
 #include "coach/coach_window.h"
 
@@ -49,7 +54,6 @@ class SpotAccessible final : public QAccessibleInterface, public QAccessibleActi
   void setText(QAccessible::Text, const QString&) override {}
 
   QString text(QAccessible::Text t) const override {
-    const Board& board = window_.game().board();
     switch (t) {
       case QAccessible::Name:
         switch (spot_.kind) {
@@ -61,12 +65,10 @@ class SpotAccessible final : public QAccessibleInterface, public QAccessibleActi
           case Spot::Done: return QStringLiteral("DONE");
         }
         return {};
+      // AT-SPI passes on the description, not the value: what the picture
+      // shows must be in both.
       case QAccessible::Value:
-        if (spot_.kind == Spot::Button) return Shows(board.ButtonShows[spot_.index]);
-        if (spot_.kind == Spot::Sector) return Shows(board.SectorShows[spot_.index]);
-        return {};
-      case QAccessible::Description:
-        return window_.game().cursor() == spot_ ? window_.pointedText() : QString();
+      case QAccessible::Description: return Shown();
       default: return {};
     }
   }
@@ -109,13 +111,43 @@ class SpotAccessible final : public QAccessibleInterface, public QAccessibleActi
     return {spot_.kind == Spot::Sector ? toggleAction() : pressAction()};
   }
   void doAction(const QString& name) override {
-    if (name == pressAction() || name == toggleAction()) window_.Press(spot_);
+    if (name != pressAction() && name != toggleAction()) return;
+    // Later, from the event loop, as a click comes: the caller returns at
+    // once even when the press opens the wrong-count box, and a press
+    // under that box is lost as a click would be.
+    QPointer<BoardView> view(&view_);
+    const Spot spot = spot_;
+    QMetaObject::invokeMethod(
+        view,
+        [view, spot] {
+          QWidget* modal = QApplication::activeModalWidget();
+          if (modal != nullptr && modal != view->window()) return;
+          if (auto* window = qobject_cast<CoachWindow*>(view->window())) window->Press(spot);
+        },
+        Qt::QueuedConnection);
   }
   QStringList keyBindingsForAction(const QString&) const override {
     return {QStringLiteral("Space")};
   }
 
  private:
+  QString Shown() const {
+    const CoachGame& game = window_.game();
+    const Board& board = game.board();
+    switch (spot_.kind) {
+      case Spot::Button: {
+        const Image image = board.ButtonShows[spot_.index];
+        const std::optional<int> partner =
+            IsProbeTile(image) ? game.Partner(spot_.index) : std::nullopt;
+        if (partner) return QStringLiteral("exit pair with position %1").arg(*partner);
+        return Shows(image);
+      }
+      case Spot::Sector: return Shows(board.SectorShows[spot_.index]);
+      case Spot::Done: return {};
+    }
+    return {};
+  }
+
   BoardView& view_;
   CoachWindow& window_;
   QAccessibleInterface* board_;
@@ -157,6 +189,43 @@ class BoardAccessible final : public QAccessibleWidget {
     }
     return nullptr;
   }
+  // Tells screen readers about every child whose description or state
+  // changed since the last call.
+  void AnnounceChanges() {
+    for (int i = 0; i < ChildCount; ++i) {
+      QAccessibleInterface* spot = child(i);
+      if (!spot) return;
+      const Said now{spot->text(QAccessible::Description), spot->state()};
+      Said& before = said_[i];
+      if (known_) {
+        if (now.description != before.description) {
+          QAccessibleEvent event(spot, QAccessible::DescriptionChanged);
+          QAccessible::updateAccessibility(&event);
+        }
+        // One state to an event: AT-SPI passes on only the first it finds.
+        if (now.state.checked != before.state.checked) {
+          QAccessible::State changes;
+          changes.checked = true;
+          QAccessibleStateChangeEvent event(spot, changes);
+          QAccessible::updateAccessibility(&event);
+        }
+        if (now.state.disabled != before.state.disabled) {
+          QAccessible::State changes;
+          changes.disabled = true;
+          QAccessibleStateChangeEvent event(spot, changes);
+          QAccessible::updateAccessibility(&event);
+        }
+        if (now.state.invisible != before.state.invisible) {
+          QAccessibleEvent event(
+              spot, now.state.invisible ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+          QAccessible::updateAccessibility(&event);
+        }
+      }
+      before = now;
+    }
+    known_ = true;
+  }
+
   QAccessibleInterface* focusChild() const override {
     auto* window = qobject_cast<CoachWindow*>(view_.window());
     if (!window || !view_.hasFocus()) return nullptr;
@@ -164,8 +233,15 @@ class BoardAccessible final : public QAccessibleWidget {
   }
 
  private:
+  struct Said {
+    QString description;
+    QAccessible::State state;
+  };
+
   BoardView& view_;
   mutable std::array<QAccessible::Id, ChildCount> ids_{};
+  std::array<Said, ChildCount> said_;
+  bool known_ = false;
 };
 
 }  // namespace
@@ -177,6 +253,13 @@ int AccessibleChildIndex(const Spot& spot) {
     case Spot::Done: return PositionCount + SectorCount;
   }
   return 0;
+}
+
+void AnnounceBoardChanges(BoardView* view) {
+  if (!QAccessible::isActive()) return;  // nobody listening: build nothing
+  if (auto* board = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(view))) {
+    board->AnnounceChanges();
+  }
 }
 
 QAccessibleInterface* BoardAccessibleFactory(const QString&, QObject* object) {

@@ -15,6 +15,10 @@ class BoardView;
 // every BoardView.
 QAccessibleInterface* BoardAccessibleFactory(const QString& className, QObject* object);
 
+// Tells screen readers which launch buttons, sectors and DONE changed what
+// they show, or their state, since the last call.
+void AnnounceBoardChanges(BoardView* view);
+
 // The child index of a spot: the 32 launch buttons, the 64 sectors, DONE.
 int AccessibleChildIndex(const Spot& spot);
 

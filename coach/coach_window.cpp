@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "coach/board_accessible.h"
+#include "window/accessibility.h"
 #include "window/display_text.h"
 
 namespace gravlet::coach {
@@ -128,6 +129,7 @@ CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, 
     : feedback_(feedback ? std::move(feedback) : std::make_unique<SystemFeedback>()),
       game_(number == 0 ? ClockGameNumber() : number) {
   static const bool accessible = [] {
+    InstallAccessibility();  // the game's labels: their texts readable, their changes told
     QAccessible::installFactory(BoardAccessibleFactory);
     return true;
   }();
@@ -232,7 +234,10 @@ CoachWindow::~CoachWindow() {
 bool CoachWindow::oddsShown() const { return oddsSwitch_->isChecked(); }
 void CoachWindow::SetOddsShown(bool shown) { oddsSwitch_->setChecked(shown); }
 
-void CoachWindow::Press(Spot spot) { Answer(game_.Press(spot)); }
+void CoachWindow::Press(Spot spot) {
+  state_.pointed = spot;  // as a click points first, so does a screen reader's press
+  Answer(game_.Press(spot));
+}
 void CoachWindow::PressCursor() { Answer(game_.PressCursor()); }
 
 void CoachWindow::Move(Direction direction) {
@@ -272,7 +277,9 @@ void CoachWindow::SetMousePressed(std::optional<Spot> spot) {
 void CoachWindow::SetCursorShown(bool shown) {
   cursorShown_ = shown;
   ShowScene();
-  if (shown) AnnounceCursor();
+  // After the toolkit has announced the focus on the board itself, so that
+  // the cursor's place is what a screen reader speaks last.
+  if (shown) QMetaObject::invokeMethod(this, &CoachWindow::AnnounceCursor, Qt::QueuedConnection);
 }
 
 void CoachWindow::Answer(const Response& response) {
@@ -295,14 +302,17 @@ void CoachWindow::Answer(const Response& response) {
 
 void CoachWindow::GameChanged() {
   const Board& board = game_.board();
-  if (!number_->hasFocus()) number_->setText(QString::number(game_.number()));
-  gravlets_->setText(QStringLiteral("Number of Gravlets: %1").arg(game_.gravlets()));
-  scoreTitle_->setText(QString::fromStdString(board.ScoreTitle));
-  score_->setText(QString::number(board.Score));
-  probesUsed_->setText(QStringLiteral("Probes Used: %1").arg(board.ProbesUsed));
-  markers_->setText(QStringLiteral("Markers %1 / %2").arg(game_.markers()).arg(game_.gravlets()));
-  reportTitle_->setText(QString::fromStdString(board.ReportTitle));
-  report_->setText(LabelText(board.ReportText));
+  const QString number = QString::number(game_.number());
+  if (!number_->hasFocus() && number_->text() != number) number_->setText(number);
+  SetLabelText(gravlets_, QStringLiteral("Number of Gravlets: %1").arg(game_.gravlets()));
+  SetLabelText(scoreTitle_, QString::fromStdString(board.ScoreTitle));
+  SetLabelText(score_, QString::number(board.Score));
+  SetLabelText(probesUsed_, QStringLiteral("Probes Used: %1").arg(board.ProbesUsed));
+  SetLabelText(markers_,
+               QStringLiteral("Markers %1 / %2").arg(game_.markers()).arg(game_.gravlets()));
+  SetLabelText(reportTitle_, QString::fromStdString(board.ReportTitle));
+  SetLabelText(report_, LabelText(board.ReportText));
+  AnnounceBoardChanges(view_);
 
   if (probeList_->count() > static_cast<int>(game_.probes().size())) probeList_->clear();
   for (std::size_t i = probeList_->count(); i < game_.probes().size(); ++i) {
@@ -316,7 +326,8 @@ void CoachWindow::GameChanged() {
   if (game_.finished() || oddsShown()) {
     pendingTicket_ = analyst_->Request({game_.gravlets(), game_.observations()});
   }
-  verdict_->setText(game_.finished() ? QStringLiteral("Working out the verdict...") : QString());
+  SetLabelText(verdict_,
+               game_.finished() ? QStringLiteral("Working out the verdict...") : QString());
   ShowOdds();
   ShowPointed();
   ShowScene();
@@ -347,7 +358,7 @@ void CoachWindow::AnalysisArrived(std::uint64_t ticket,
     text += QStringLiteral(" Markers expected on a Gravlet: %1 of %2.")
                 .arg(v.expectedCorrect, 0, 'f', 2)
                 .arg(__builtin_popcountll(game_.markedAtDone()));
-    verdict_->setText(text);
+    SetLabelText(verdict_, text);
   }
   ShowOdds();
   ShowPointed();
@@ -359,11 +370,11 @@ void CoachWindow::ShowOdds() {
   ++state_.oddsGeneration;  // a new analysis may sit where the last one was
   state_.odds = odds;
   if (!oddsShown() || game_.finished()) {
-    odds_->clear();
+    SetLabelText(odds_, {});
     return;
   }
   if (!analysis_) {
-    odds_->setText(QStringLiteral("Working out the odds..."));
+    SetLabelText(odds_, QStringLiteral("Working out the odds..."));
     return;
   }
   QString text = QStringLiteral("Layouts that fit: %1").arg(Count(analysis_->layouts));
@@ -373,7 +384,7 @@ void CoachWindow::ShowOdds() {
     text +=
         QStringLiteral("\n  %1  %2 bits").arg(ranked[i].position, 2).arg(ranked[i].bits, 0, 'f', 2);
   }
-  odds_->setText(text);
+  SetLabelText(odds_, text);
 }
 
 void CoachWindow::ShowPointed() {
@@ -414,7 +425,7 @@ void CoachWindow::ShowPointed() {
   } else if (spot) {
     text = QStringLiteral("DONE");
   }
-  point_->setText(text);
+  SetLabelText(point_, text);
   view_->setAccessibleDescription(text);
 }
 

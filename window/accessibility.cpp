@@ -145,7 +145,18 @@ class LabelAccessible final : public QAccessibleWidget, public QAccessibleTextIn
   }
 
  private:
-  QString Shown() const { return static_cast<const QLabel*>(widget())->text(); }
+  QString Shown() const {
+    const auto* label = static_cast<const QLabel*>(widget());
+    if (label->buddy() == nullptr) return label->text();
+    // A caption's mnemonic shows as an underline: "&&" is the one '&' shown.
+    QString shown;
+    const QString text = label->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == u'&' && i + 1 < text.size()) ++i;
+      shown += text[i];
+    }
+    return shown;
+  }
 };
 
 QAccessibleInterface* Factory(const QString& key, QObject* object) {

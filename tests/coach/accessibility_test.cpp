@@ -56,15 +56,20 @@ TEST(BoardAccessibility, CursorIsFocusAndEverySpotActs) {
   // Pressing through the action: a launch, a marker.
   QAccessibleInterface* button = board->child(5);
   ASSERT_NE(button->actionInterface(), nullptr);
-  EXPECT_EQ(button->text(QAccessible::Value), "unused");
+  EXPECT_EQ(button->text(QAccessible::Description), "unused");
+  // The action returns at once; the press follows from the event loop.
   button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(window.game().probes().empty());
+  QCoreApplication::processEvents();
   ASSERT_EQ(window.game().probes().size(), 1u);
   EXPECT_TRUE(button->state().disabled);
-  EXPECT_NE(button->text(QAccessible::Value), "unused");
+  EXPECT_NE(button->text(QAccessible::Description), "unused");
   QAccessibleInterface* cell = board->child(sector);
   EXPECT_FALSE(cell->state().checked);
   cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  QCoreApplication::processEvents();
   EXPECT_TRUE(cell->state().checked);
+  EXPECT_EQ(cell->text(QAccessible::Description), "marked");
   EXPECT_EQ(window.game().markers(), 1);
 }
 
