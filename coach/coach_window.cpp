@@ -248,8 +248,6 @@ void CoachWindow::Move(Direction direction) {
   AnnounceCursor();
 }
 
-QString CoachWindow::pointedText() const { return point_->text(); }
-
 void CoachWindow::AnnounceCursor() {
   if (!view_->hasFocus()) return;
   QAccessibleEvent event(view_, QAccessible::Focus);

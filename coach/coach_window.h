@@ -84,9 +84,6 @@ class CoachWindow final : public QMainWindow {
   void SetMousePressed(std::optional<Spot> spot);
   void SetCursorShown(bool shown);
 
-  // What the pointer or the cursor stands on, as the panel says it.
-  QString pointedText() const;
-
   QLabel* markersLabel() const { return markers_; }
   QLabel* verdictLabel() const { return verdict_; }
   QLabel* oddsLabel() const { return odds_; }
