@@ -4,8 +4,16 @@
 
 namespace gravlet::coach {
 
-Analyst::Analyst(Deliver deliver, unsigned threads)
-    : deliver_(std::move(deliver)), threads_(threads), worker_([this] { Run(); }) {}
+std::optional<lab::Analysis> Analyst::LabAnalysis(const AnalysisRequest& request, unsigned threads,
+                                                  const lab::Cancelled& cancelled) {
+  return lab::Analyze(request.gravlets, request.observations, threads, cancelled);
+}
+
+Analyst::Analyst(Deliver deliver, unsigned threads, Work work)
+    : deliver_(std::move(deliver)),
+      threads_(threads),
+      work_(std::move(work)),
+      worker_([this] { Run(); }) {}
 
 Analyst::~Analyst() {
   {
@@ -28,6 +36,12 @@ std::uint64_t Analyst::Request(AnalysisRequest request) {
   return ticket;
 }
 
+void Analyst::Cancel() {
+  std::lock_guard lock(mutex_);
+  ++ticket_;
+  waiting_.reset();
+}
+
 std::uint64_t Analyst::latest() const {
   std::lock_guard lock(mutex_);
   return ticket_;
@@ -46,13 +60,15 @@ void Analyst::Run() {
       answer = lastAnswer_;
     } else {
       lock.unlock();
-      answer = std::make_shared<const lab::Analysis>(
-          lab::Analyze(request.gravlets, request.observations, threads_));
+      std::optional<lab::Analysis> result =
+          work_(request, threads_, [this, ticket] { return stopping_ || ticket_ != ticket; });
       lock.lock();
+      if (!result) continue;  // overtaken: a newer request waits, or none is wanted
+      answer = std::make_shared<const lab::Analysis>(std::move(*result));
       lastRequest_ = std::move(request);
       lastAnswer_ = answer;
     }
-    // Overtaken while it ran: the newer request is already waiting.
+    // Overtaken after its last job.
     if (stopping_ || ticket != ticket_) continue;
     lock.unlock();
     deliver_(ticket, std::move(answer));

@@ -1,8 +1,9 @@
 // Works out the odds off the window's thread. Only the newest request
-// matters: one still waiting is replaced by a newer one, and a result that
-// a newer request has overtaken is dropped instead of delivered.
+// matters: one still waiting is replaced by a newer one, and an analysis in
+// flight is cancelled by a newer request and never delivered.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,15 +29,24 @@ class Analyst {
   // answered; it must hand the result over to its own thread itself.
   using Deliver = std::function<void(std::uint64_t ticket, std::shared_ptr<const lab::Analysis>)>;
 
-  explicit Analyst(Deliver deliver, unsigned threads = 0);
-  ~Analyst();  // waits for the analysis in flight, drops what waits
+  // What answers a request; the lab's analysis but in tests.
+  using Work = std::function<std::optional<lab::Analysis>(const AnalysisRequest&, unsigned threads,
+                                                          const lab::Cancelled&)>;
+  static std::optional<lab::Analysis> LabAnalysis(const AnalysisRequest& request, unsigned threads,
+                                                  const lab::Cancelled& cancelled);
+
+  explicit Analyst(Deliver deliver, unsigned threads = 0, Work work = LabAnalysis);
+  ~Analyst();  // cancels the analysis in flight, drops what waits
   Analyst(const Analyst&) = delete;
   Analyst& operator=(const Analyst&) = delete;
 
   // Queues `request` in place of any still waiting; returns its ticket. The
   // same request as the last one answered is answered again from memory.
   std::uint64_t Request(AnalysisRequest request);
-  // The ticket of the newest request.
+  // Drops what waits and cancels the analysis in flight: nothing more is
+  // delivered until the next request.
+  void Cancel();
+  // The ticket of the newest request (or cancellation).
   std::uint64_t latest() const;
 
  private:
@@ -44,11 +54,14 @@ class Analyst {
 
   Deliver deliver_;
   unsigned threads_;
+  Work work_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<AnalysisRequest> waiting_;
-  std::uint64_t ticket_ = 0;
-  bool stopping_ = false;
+  // Written under the mutex; read without it by the analysis in flight,
+  // between its jobs, to learn that it has been overtaken.
+  std::atomic<std::uint64_t> ticket_ = 0;
+  std::atomic<bool> stopping_ = false;
   // The last answer, kept for a request that repeats it (switching the odds
   // off and on, pointing elsewhere) so it costs nothing.
   AnalysisRequest lastRequest_;

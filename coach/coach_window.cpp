@@ -323,6 +323,8 @@ void CoachWindow::GameChanged() {
   pendingTicket_ = 0;
   if (game_.finished() || oddsShown()) {
     pendingTicket_ = analyst_->Request({game_.gravlets(), game_.observations()});
+  } else {
+    analyst_->Cancel();  // the odds were switched off: spare the cores
   }
   SetLabelText(verdict_,
                game_.finished() ? QStringLiteral("Working out the verdict...") : QString());

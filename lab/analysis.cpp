@@ -1,8 +1,8 @@
 #include "lab/analysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <functional>
 
 #include "lab/classes.h"
 #include "lab/signature.h"
@@ -84,9 +84,17 @@ std::uint32_t UsedPositions(const std::vector<Observation>& observations) {
 }
 
 Analysis Analyze(int gravlets, const std::vector<Observation>& observations, unsigned threads) {
+  return *Analyze(gravlets, observations, threads, {});
+}
+
+std::optional<Analysis> Analyze(int gravlets, const std::vector<Observation>& observations,
+                                unsigned threads, const Cancelled& cancelled) {
   Deduction deduction(gravlets);
-  for (const Observation& seen : observations) deduction.Observe(seen);
-  return deduction.Analyze(threads);
+  for (const Observation& seen : observations) {
+    if (cancelled && cancelled()) return std::nullopt;
+    deduction.Observe(seen);
+  }
+  return deduction.Analyze(threads, cancelled);
 }
 
 double Bits(const Analysis& analysis, int position) {
@@ -137,7 +145,9 @@ void Deduction::Observe(Observation observation) {
   shapes_ = std::move(narrowed);
 }
 
-Analysis Deduction::Analyze(unsigned threads) const {
+Analysis Deduction::Analyze(unsigned threads) const { return *Analyze(threads, {}); }
+
+std::optional<Analysis> Deduction::Analyze(unsigned threads, const Cancelled& cancelled) const {
   Analysis analysis;
   analysis.gravlets = field_.gravlets();
   analysis.used = used_;
@@ -161,7 +171,11 @@ Analysis Deduction::Analyze(unsigned threads) const {
   if (smallCount > 0) jobs.push_back({smallFrom, static_cast<std::uint32_t>(shapes_.size()), -1});
 
   std::vector<Analysis> tallies(WorkerCount(threads));
+  // Once cancelled, the jobs left are skipped without asking again.
+  std::atomic<bool> stopped{false};
   RunParallel(static_cast<int>(jobs.size()), threads, [&](unsigned worker, int j) {
+    if (stopped.load(std::memory_order_relaxed)) return;
+    if (cancelled && cancelled()) return stopped.store(true, std::memory_order_relaxed);
     const Job& job = jobs[j];
     for (std::uint32_t i = job.first; i < job.last; ++i) {
       if (job.position < 0) {
@@ -171,6 +185,7 @@ Analysis Deduction::Analyze(unsigned threads) const {
       }
     }
   });
+  if (stopped) return std::nullopt;
   for (const Analysis& tally : tallies) {
     analysis.layouts += tally.layouts;
     for (int s = 0; s < SectorCount; ++s) analysis.sectors[s] += tally.sectors[s];

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "lab/knowledge.h"
@@ -34,9 +36,16 @@ struct Analysis {
   bool Used(int position) const { return used >> position & 1; }
 };
 
+// Asked before each share of the work, from every worker thread at once;
+// once it answers true the analysis stops and gives no result.
+using Cancelled = std::function<bool()>;
+
 // Everything the observations say, worked out from scratch on `threads`
 // threads (0: one per core).
 Analysis Analyze(int gravlets, const std::vector<Observation>& observations, unsigned threads = 0);
+// The same, given up as soon as `cancelled` says so: nothing when it did.
+std::optional<Analysis> Analyze(int gravlets, const std::vector<Observation>& observations,
+                                unsigned threads, const Cancelled& cancelled);
 
 // The expected information of launching `position`: the entropy of its
 // outcome over the fitting layouts, in bits.
@@ -63,6 +72,7 @@ class Deduction {
   explicit Deduction(int gravlets);
   void Observe(Observation observation);
   Analysis Analyze(unsigned threads = 0) const;
+  std::optional<Analysis> Analyze(unsigned threads, const Cancelled& cancelled) const;
 
  private:
   PartialField field_;

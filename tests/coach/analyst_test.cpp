@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
+#include <thread>
 
 namespace gravlet::coach {
 namespace {
@@ -58,6 +60,66 @@ TEST(Analyst, NewestRequestWins) {
   EXPECT_EQ(answered.layouts, direct.layouts);
   EXPECT_EQ(answered.sectors, direct.sectors);
   EXPECT_EQ(answered.outcomes, direct.outcomes);
+}
+
+// A stand-in for the lab: an analysis for 3 Gravlets runs until it is
+// cancelled, one for 4 answers at once.
+struct Stalling {
+  std::promise<void> started;
+  std::atomic<int> cancelled{0};
+
+  Analyst::Work Work() {
+    return [this](const AnalysisRequest& request, unsigned,
+                  const lab::Cancelled& stop) -> std::optional<lab::Analysis> {
+      lab::Analysis answer;
+      answer.gravlets = request.gravlets;
+      if (request.gravlets == 4) return answer;
+      started.set_value();
+      for (auto until = std::chrono::steady_clock::now() + 20s; !stop();) {
+        if (std::chrono::steady_clock::now() > until) return answer;  // never cancelled
+        std::this_thread::sleep_for(1ms);
+      }
+      ++cancelled;
+      return std::nullopt;
+    };
+  }
+  void WaitStarted() {
+    ASSERT_EQ(started.get_future().wait_for(20s), std::future_status::ready);
+    started = {};
+  }
+  bool WaitCancelled(int count) const {
+    for (auto until = std::chrono::steady_clock::now() + 20s; cancelled != count;) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+};
+
+// A newer request cancels the analysis in flight, whose answer never comes;
+// so do Cancel and closing.
+TEST(Analyst, NewerRequestCancelsTheOneInFlight) {
+  Deliveries deliveries;
+  Stalling work;
+  {
+    Analyst analyst(deliveries.Sink(), 1, work.Work());
+    analyst.Request({3, Stages[1]});
+    work.WaitStarted();
+    const std::uint64_t newer = analyst.Request({4, Stages[1]});
+    ASSERT_TRUE(deliveries.WaitFor(newer));
+    EXPECT_EQ(work.cancelled, 1);
+
+    analyst.Request({3, Stages[2]});
+    work.WaitStarted();
+    analyst.Cancel();
+    EXPECT_TRUE(work.WaitCancelled(2));
+    analyst.Request({3, Stages[3]});
+    work.WaitStarted();
+  }  // closed with the third in flight
+  EXPECT_EQ(work.cancelled, 3);
+  std::lock_guard lock(deliveries.mutex);
+  ASSERT_EQ(deliveries.answers.size(), 1u);
+  EXPECT_EQ(deliveries.answers[0].second->gravlets, 4);
 }
 
 // Asking again for what was just answered costs no second analysis.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
 
@@ -177,6 +178,29 @@ TEST(Deduction, AgreesWithEveryFittingLayoutOfFour) {
       ExpectSame(deduction.Analyze(), BruteForce(seen, all, 4));
     }
   }
+}
+
+// Asked before every observation and every job: the analysis that is told
+// to stop at the tenth question asks at most once more per other worker and
+// gives nothing, while one never told runs all its jobs to the full answer.
+TEST(Analysis, CancelledStopsBetweenJobsAndGivesNothing) {
+  const std::vector<Observation> captures = {{30, OutcomeHit}, {25, OutcomeHit}};
+  for (unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    std::atomic<int> asked{0};
+    const auto never = Analyze(4, captures, threads, [&] { return ++asked, false; });
+    ASSERT_TRUE(never.has_value());
+    ExpectSame(*never, Analyze(4, captures, 1));
+    const int whole = asked;
+    ASSERT_GT(whole, 100);
+
+    constexpr int StopAt = 10;
+    asked = 0;
+    EXPECT_FALSE(Analyze(4, captures, threads, [&] { return ++asked >= StopAt; }).has_value());
+    EXPECT_GE(asked, StopAt);
+    EXPECT_LE(asked, StopAt + static_cast<int>(threads) - 1);
+  }
+  EXPECT_FALSE(Analyze(4, captures, 1, [] { return true; }).has_value());
 }
 
 TEST(RankProbes, PutsTheMostInformativeFirstAndBreaksTiesByPosition) {
