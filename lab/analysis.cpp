@@ -1,6 +1,7 @@
 #include "lab/analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 
@@ -12,50 +13,185 @@ namespace gravlet::lab {
 namespace {
 
 // A shape with at most this many layouts is worked out layout by layout on
-// bitboards; a larger one by launching every unused position into the shape
-// itself and counting the layouts of each branch. Where the two cost the
-// same lies between a few dozen and a few hundred layouts.
+// bitboards, its Gravlets placed one at a time; a larger one by launching
+// every unused position into the shape itself and counting the layouts of
+// each branch. Where the two cost the same lies between 64 and 128 layouts.
 constexpr std::uint64_t SmallShape = 64;  // layouts, not sectors
 
-// visit(layout) for every layout with `left` more Gravlets in `open`.
-template <typename Visit>
-void ForEachLayout(Layout layout, Layout open, int left, Visit& visit) {
-  if (left == 0) return visit(layout);
-  for (Layout rest = open; rest != 0;) {
-    const Layout bit = rest & (~rest + 1);
-    rest ^= bit;
-    ForEachLayout(layout | bit, rest, left - 1, visit);
+// The cells a flight in each state looks at up to and including each line
+// ahead, in the field's own bit order: what it read when it met something on
+// that line, or, for the last line, when it met nothing at all.
+struct ReadTables {
+  std::array<std::array<Layout, FieldSize>, StateCount> cells;
+};
+
+// Back from the turned layout of `direction` to the field; each turn but the
+// last is its own inverse.
+constexpr Layout Unturned(unsigned direction, Layout x) {
+  switch (direction) {
+    case 0: return x;
+    case 1: return HalfTurn(x);
+    case 2: return Transpose(x);
+    default: return Transpose(HalfTurn(x));
   }
 }
 
-void AddLayout(Layout layout, std::uint32_t used, Analysis& tally) {
-  ++tally.layouts;
-  for (Layout rest = layout; rest != 0; rest &= rest - 1) ++tally.sectors[__builtin_ctzll(rest)];
-  const Signature outcomes = SignatureOf(Tables(), TurnedLayoutsOf(layout));
-  for (int p = 0; p < PositionCount; ++p) {
-    if (!(used >> p & 1)) ++tally.outcomes[p][outcomes[p]];
+const ReadTables& Reads() {
+  static const ReadTables tables = [] {
+    const TraceTables& t = Tables();
+    ReadTables r{};
+    for (unsigned s = 0; s < Finished; ++s) {
+      for (int line = 0; line < FieldSize; ++line) {
+        const Layout upTo =
+            line == FieldSize - 1 ? ~Layout{0} : SectorBit(FieldSize * (line + 1)) - 1;
+        r.cells[s][line] = Unturned(s / SectorCount, t.watch[s] & upTo);
+      }
+    }
+    return r;
+  }();
+  return tables;
+}
+
+// The outcomes of probes from `positions` in one layout, with every cell
+// each flight read: no Gravlet added anywhere else can change its outcome.
+// The flights advance together as in FlyAll.
+void TraceReading(const TurnedLayouts& turned, std::uint32_t positions, Signature& outcomes,
+                  std::array<Layout, PositionCount>& read) {
+  const TraceTables& t = Tables();
+  const ReadTables& r = Reads();
+  const EntryOutcomes entries = EntriesOf(turned);
+  std::uint8_t position[PositionCount];
+  std::uint16_t state[PositionCount];
+  int flying = 0;
+  for (std::uint32_t rest = positions; rest != 0; rest &= rest - 1) {
+    const int p = __builtin_ctz(rest);
+    read[p] = t.entry[p].cell | t.entry[p].sides;
+    const std::uint32_t bit = 1u << p;
+    if (entries.hit & bit) {
+      outcomes[p] = OutcomeHit;
+    } else if (entries.back & bit) {
+      outcomes[p] = OutcomeBack;
+    } else {
+      position[flying] = static_cast<std::uint8_t>(p);
+      state[flying] = t.entry[p].state;
+      ++flying;
+    }
+  }
+  while (flying > 0) {
+    int still = 0;
+    for (int i = 0; i < flying; ++i) {
+      const unsigned s = state[i];
+      const unsigned direction = s >> 6;
+      const Layout view = turned.of[direction];
+      const Layout ahead = view & t.watch[s];
+      const unsigned line =
+          static_cast<unsigned>(__builtin_ctzll(ahead | SectorBit(SectorCount - 1))) >> 3;
+      const unsigned lane = s & 7;
+      const unsigned three = ((((view >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
+      const unsigned met = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
+      const unsigned keep = 0u - static_cast<unsigned>(ahead != 0);
+      const unsigned next = (met & keep) | (t.settle[s] & ~keep);
+      const unsigned p = position[i];
+      read[p] |= r.cells[s][line];
+      outcomes[p] = static_cast<Outcome>(next - Finished);  // rewritten until it finishes
+      position[still] = static_cast<std::uint8_t>(p);
+      state[still] = static_cast<std::uint16_t>(next);
+      still += next < Finished;
+    }
+    flying = still;
+  }
+}
+
+// The outcomes of probes from `positions` in one layout, written into
+// `outcomes`; the others are left alone.
+void TraceEach(const TurnedLayouts& turned, std::uint32_t positions, Signature& outcomes) {
+  const EntryOutcomes entries = EntriesOf(turned);
+  for (std::uint32_t hit = entries.hit & positions; hit != 0; hit &= hit - 1)
+    outcomes[__builtin_ctz(hit)] = OutcomeHit;
+  for (std::uint32_t back = entries.back & positions; back != 0; back &= back - 1)
+    outcomes[__builtin_ctz(back)] = OutcomeBack;
+  FlyAll(Tables(), turned, positions & ~(entries.hit | entries.back), outcomes);
+}
+
+void AddLayout(Layout layout, std::uint32_t unused, Analysis& tally) {
+  Signature outcomes;
+  TraceEach(TurnedLayoutsOf(layout), unused, outcomes);
+  for (std::uint32_t rest = unused; rest != 0; rest &= rest - 1) {
+    const int p = __builtin_ctz(rest);
+    ++tally.outcomes[p][outcomes[p]];
+  }
+}
+
+// The layouts `base` plus one Gravlet in any of the `count` cells of `open`.
+// Most flights in `base` never look at most of those cells, and a Gravlet
+// where a flight did not look leaves its outcome as it was: only the flights
+// that looked are flown again.
+void AddLastGravlet(Layout base, Layout open, int count, std::uint32_t unused, Analysis& tally) {
+  if (count == 1) return AddLayout(base | open, unused, tally);
+  Signature outcomes;
+  std::array<Layout, PositionCount> read;
+  TraceReading(TurnedLayoutsOf(base), unused, outcomes, read);
+  std::array<std::uint32_t, SectorCount> lookers{};  // the flights that read each cell
+  std::array<int, PositionCount> unchanged;
+  for (std::uint32_t rest = unused; rest != 0; rest &= rest - 1) {
+    const int p = __builtin_ctz(rest);
+    unchanged[p] = count;
+    for (Layout cells = read[p] & open; cells != 0; cells &= cells - 1)
+      lookers[__builtin_ctzll(cells)] |= 1u << p;
+  }
+  Signature again;
+  for (Layout rest = open; rest != 0; rest &= rest - 1) {
+    const int cell = __builtin_ctzll(rest);
+    const std::uint32_t flights = lookers[cell];
+    if (flights == 0) continue;
+    TraceEach(TurnedLayoutsOf(base | SectorBit(cell)), flights, again);
+    for (std::uint32_t f = flights; f != 0; f &= f - 1) {
+      const int p = __builtin_ctz(f);
+      ++tally.outcomes[p][again[p]];
+      --unchanged[p];
+    }
+  }
+  for (std::uint32_t rest = unused; rest != 0; rest &= rest - 1) {
+    const int p = __builtin_ctz(rest);
+    tally.outcomes[p][outcomes[p]] += static_cast<std::uint64_t>(unchanged[p]);
+  }
+}
+
+// The outcomes of every layout with `left` more Gravlets in the `count`
+// cells of `open`: each choice of the lowest of them, down to the last.
+void AddLayouts(Layout base, Layout open, int count, int left, std::uint32_t unused,
+                Analysis& tally) {
+  if (left == 0) return AddLayout(base, unused, tally);
+  if (left == 1) return AddLastGravlet(base, open, count, unused, tally);
+  for (Layout rest = open; count >= left;) {
+    const Layout bit = rest & (~rest + 1);
+    rest ^= bit;
+    --count;
+    AddLayouts(base | bit, rest, count, left - 1, unused, tally);
+  }
+}
+
+// A shape's layouts and sectors: the Gravlets still to place spread evenly
+// over its open cells.
+void AddShape(const PartialField& field, const Knowledge& shape, Analysis& tally) {
+  const std::uint64_t layouts = field.Count(shape);
+  const int left = field.gravlets() - shape.fullCount;
+  tally.layouts += layouts;
+  for (Layout rest = shape.full; rest != 0; rest &= rest - 1)
+    tally.sectors[__builtin_ctzll(rest)] += layouts;
+  if (left == 0) return;
+  const std::uint64_t perOpenCell = Choose(shape.OpenCount() - 1, left - 1);
+  for (Layout rest = shape.Open(); rest != 0; rest &= rest - 1) {
+    tally.sectors[__builtin_ctzll(rest)] += perOpenCell;
   }
 }
 
 // Every layout of a small shape, traced on bitboards.
-void AddSmallShape(const PartialField& field, const Knowledge& shape, std::uint32_t used,
+void AddSmallShape(const PartialField& field, const Knowledge& shape, std::uint32_t unused,
                    Analysis& tally) {
-  auto add = [&](Layout layout) { AddLayout(layout, used, tally); };
-  ForEachLayout(shape.full, shape.Open(), field.gravlets() - shape.fullCount, add);
-}
-
-// A large shape's layouts and sectors: the Gravlets still to place (at least
-// two, or the shape would be small) spread evenly over its open cells.
-void AddLargeShape(const PartialField& field, const Knowledge& shape, Analysis& tally) {
-  const std::uint64_t layouts = field.Count(shape);
-  const int left = field.gravlets() - shape.fullCount;
-  const std::uint64_t perOpenCell = Choose(shape.OpenCount() - 1, left - 1);
-  tally.layouts += layouts;
-  for (Layout rest = shape.full; rest != 0; rest &= rest - 1)
-    tally.sectors[__builtin_ctzll(rest)] += layouts;
-  for (Layout rest = shape.Open(); rest != 0; rest &= rest - 1) {
-    tally.sectors[__builtin_ctzll(rest)] += perOpenCell;
-  }
+  AddShape(field, shape, tally);
+  AddLayouts(shape.full, shape.Open(), shape.OpenCount(), field.gravlets() - shape.fullCount,
+             unused, tally);
 }
 
 // What a probe from `position` would do in a large shape.
@@ -92,7 +228,7 @@ std::optional<Analysis> Analyze(int gravlets, const std::vector<Observation>& ob
   Deduction deduction(gravlets);
   for (const Observation& seen : observations) {
     if (cancelled && cancelled()) return std::nullopt;
-    deduction.Observe(seen);
+    deduction.Observe(seen, threads);
   }
   return deduction.Analyze(threads, cancelled);
 }
@@ -134,15 +270,32 @@ std::vector<int> LikeliestSectors(const Analysis& analysis, int count) {
 
 Deduction::Deduction(int gravlets) : field_(gravlets), shapes_{Knowledge{}} {}
 
-void Deduction::Observe(Observation observation) {
+void Deduction::Observe(Observation observation, unsigned threads) {
   used_ |= UsedPositions({observation});
-  std::vector<Knowledge> narrowed;
-  for (const Knowledge& shape : shapes_) {
-    field_.Launch(shape, observation.position, [&](Outcome outcome, const Knowledge& branch) {
-      if (outcome == observation.outcome) narrowed.push_back(branch);
-    });
+  // Each shape narrows on its own: a run of them per job, their branches kept
+  // in order so that the shapes do not depend on the threads.
+  constexpr std::size_t ShapesPerJob = 128;
+  std::vector<std::vector<Knowledge>> narrowed((shapes_.size() + ShapesPerJob - 1) / ShapesPerJob);
+  auto narrow = [&](unsigned, int job) {
+    const std::size_t first = static_cast<std::size_t>(job) * ShapesPerJob;
+    const std::size_t last = std::min(shapes_.size(), first + ShapesPerJob);
+    for (std::size_t i = first; i < last; ++i) {
+      field_.Launch(shapes_[i], observation.position,
+                    [&](Outcome outcome, const Knowledge& branch) {
+                      if (outcome == observation.outcome) narrowed[job].push_back(branch);
+                    });
+    }
+  };
+  if (narrowed.size() == 1) {
+    narrow(0, 0);  // not worth starting a thread for
+  } else {
+    RunParallel(static_cast<int>(narrowed.size()), threads, narrow);
   }
-  shapes_ = std::move(narrowed);
+  std::size_t count = 0;
+  for (const auto& part : narrowed) count += part.size();
+  shapes_.clear();
+  shapes_.reserve(count);
+  for (const auto& part : narrowed) shapes_.insert(shapes_.end(), part.begin(), part.end());
 }
 
 Analysis Deduction::Analyze(unsigned threads) const { return *Analyze(threads, {}); }
@@ -163,7 +316,7 @@ std::optional<Analysis> Deduction::Analyze(unsigned threads, const Cancelled& ca
       continue;
     }
     if (smallCount > 0) jobs.push_back({smallFrom, i, -1}), smallCount = 0;
-    AddLargeShape(field_, shapes_[i], analysis);
+    AddShape(field_, shapes_[i], analysis);
     for (int p = 0; p < PositionCount; ++p) {
       if (!analysis.Used(p)) jobs.push_back({i, i + 1, p});
     }
@@ -179,7 +332,7 @@ std::optional<Analysis> Deduction::Analyze(unsigned threads, const Cancelled& ca
     const Job& job = jobs[j];
     for (std::uint32_t i = job.first; i < job.last; ++i) {
       if (job.position < 0) {
-        AddSmallShape(field_, shapes_[i], analysis.used, tallies[worker]);
+        AddSmallShape(field_, shapes_[i], ~analysis.used, tallies[worker]);
       } else {
         AddLaunch(field_, shapes_[i], job.position, tallies[worker]);
       }

@@ -70,7 +70,8 @@ std::vector<int> LikeliestSectors(const Analysis& analysis, int count);
 class Deduction {
  public:
   explicit Deduction(int gravlets);
-  void Observe(Observation observation);
+  // On `threads` threads (0: one per core).
+  void Observe(Observation observation, unsigned threads = 0);
   Analysis Analyze(unsigned threads = 0) const;
   std::optional<Analysis> Analyze(unsigned threads, const Cancelled& cancelled) const;
 

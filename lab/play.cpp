@@ -32,7 +32,7 @@ GameResult PlayGame(int gravlets, const Analysis& prior, Strategy strategy, Rand
   for (int p; (p = ChooseProbe(analysis, strategy, random)) >= 0;) {
     const std::optional<ProbeResult> result = LaunchProbe(board, p);
     if (!result) break;  // cannot happen: the engine's used positions are the core's
-    deduction.Observe({p, OutcomeOf(*result)});
+    deduction.Observe({p, OutcomeOf(*result)}, threads);
     analysis = deduction.Analyze(threads);
   }
   for (int sector : LikeliestSectors(analysis, gravlets)) ToggleSector(board, sector);
