@@ -142,15 +142,22 @@ const Looks& LooksOf() {
   return looks;
 }
 
-// Trace() that also says which cells the flight looked at (a few more at the
-// entry than it needs: re-flying a probe for nothing costs time, not truth).
+// Trace() that also says where a Gravlet landing could change the outcome:
+// the cells the flight looked at on its way. A few more do no harm:
+// re-flying a probe for nothing costs time, not truth.
 Outcome TraceLooking(const TraceTables& t, const Looks& looks, const TurnedLayouts& turned,
                      int position, Layout& looked) {
   const TraceTables::Entry& entry = t.entry[position];
-  looked = entry.cell | entry.sides;
   const Layout layout = turned.of[0];
-  if (layout & entry.cell) return OutcomeHit;
-  if (layout & entry.sides) return OutcomeBack;
+  if (layout & entry.cell) {
+    looked = 0;  // captured at the entry, whatever else lands
+    return OutcomeHit;
+  }
+  if (layout & entry.sides) {
+    looked = entry.cell;  // only a capture comes before this
+    return OutcomeBack;
+  }
+  looked = entry.cell | entry.sides;
   unsigned state = entry.state;
   for (;;) {
     const unsigned direction = state >> 6;
@@ -161,9 +168,10 @@ Outcome TraceLooking(const TraceTables& t, const Looks& looks, const TurnedLayou
       return static_cast<Outcome>(t.settle[state] - Finished);
     }
     const unsigned line = static_cast<unsigned>(__builtin_ctzll(ahead)) >> 3;
-    looked |= looks.upTo[state][line];
     const unsigned lane = state & 7;
     const unsigned three = ((((view >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
+    // Something straight ahead captures the probe, whatever lands beside it.
+    looked |= looks.upTo[state][line - (three >> 1 & 1)];
     const unsigned next = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
     if (next >= Finished) return static_cast<Outcome>(next - Finished);
     state = next;
@@ -287,7 +295,7 @@ Layout LayoutOf(std::uint64_t entry, int gravlets) {
   return layout;
 }
 
-// The last Gravlet: the flights that looked at its cell fly again, together.
+// The last Gravlet: the flights that looked at its cell fly again.
 std::uint64_t LeafKey(const TraceTables& t, const Node& parent, int sector, std::uint64_t keyMask) {
   TurnedLayouts turned = parent.turned;
   AddGravlet(turned, sector);
@@ -298,7 +306,7 @@ std::uint64_t LeafKey(const TraceTables& t, const Node& parent, int sector, std:
     outcomes[__builtin_ctz(hit)] = OutcomeHit;
   for (std::uint32_t back = again & entries.back; back != 0; back &= back - 1)
     outcomes[__builtin_ctz(back)] = OutcomeBack;
-  FlyAll(t, turned, again & ~(entries.hit | entries.back), outcomes);
+  FlyPaired(t, turned, again & ~(entries.hit | entries.back), outcomes);
   // Most of them changed: an unchanged one adds nothing.
   Hashes hashes = parent.hashes;
   const KeyTable& keys = Keys();
@@ -477,6 +485,18 @@ void Tally(Stats& stats, std::uint64_t layouts, int symmetries) {
   stats.largestClass = std::max(stats.largestClass, perSignature);
 }
 
+// SignatureOf(), the flights paired.
+Signature PairedSignatureOf(const TraceTables& t, const TurnedLayouts& turned) {
+  Signature outcomes;
+  const EntryOutcomes entries = EntriesOf(turned);
+  for (std::uint32_t hit = entries.hit; hit != 0; hit &= hit - 1)
+    outcomes[__builtin_ctz(hit)] = OutcomeHit;
+  for (std::uint32_t back = entries.back; back != 0; back &= back - 1)
+    outcomes[__builtin_ctz(back)] = OutcomeBack;
+  FlyPaired(t, turned, ~(entries.hit | entries.back), outcomes);
+  return outcomes;
+}
+
 // Classes whose keys do not settle them: their signatures, made canonical and
 // packed with the class size and the signature's symmetry count in the low
 // byte, meet after sorting. A signature s and its images share one packed
@@ -488,7 +508,7 @@ void TallyBySignature(Stats& stats, const std::uint64_t* from, const std::uint64
   scratch.clear();
   for (const std::uint64_t* c = from; c != to; ++c) {
     const Layout layout = LayoutOf(*c, gravlets);
-    const CanonicalSignature canonical = Canonical(SignatureOf(t, TurnedLayoutsOf(layout)));
+    const CanonicalSignature canonical = Canonical(PairedSignatureOf(t, TurnedLayoutsOf(layout)));
     scratch.push_back(Pack(canonical.signature) << 8 |
                       static_cast<unsigned>(ImagesIfFirst(layout) << 4 | canonical.symmetries));
   }

@@ -143,6 +143,34 @@ inline void FlyAll(const TraceTables& t, const TurnedLayouts& turned, std::uint3
   }
 }
 
+// The same, one flight after another, each flight that leaves answering for
+// where it leaves as well: run backwards, a flight is the flight from there,
+// so half the flights that leave are never flown. A position answered so is
+// written even when not in `positions`, with the outcome it has anyway.
+inline void FlyPaired(const TraceTables& t, const TurnedLayouts& turned, std::uint32_t positions,
+                      std::array<Outcome, PositionCount>& outcomes) {
+  while (positions != 0) {
+    const int p = __builtin_ctz(positions);
+    positions &= positions - 1;
+    unsigned state = t.entry[p].state;
+    do {
+      const unsigned direction = state >> 6;
+      const Layout ahead = turned.of[direction] & t.watch[state];
+      const unsigned line =
+          static_cast<unsigned>(__builtin_ctzll(ahead | SectorBit(SectorCount - 1))) >> 3;
+      const unsigned lane = state & 7;
+      const unsigned three = ((((ahead >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
+      state = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
+    } while (state < Finished);
+    const auto outcome = static_cast<Outcome>(state - Finished);
+    outcomes[p] = outcome;
+    if (IsExit(outcome)) {
+      outcomes[outcome] = static_cast<Outcome>(p);
+      positions &= ~(1u << outcome);
+    }
+  }
+}
+
 inline Outcome Trace(Layout layout, int position) {
   return Trace(Tables(), TurnedLayoutsOf(layout), position);
 }

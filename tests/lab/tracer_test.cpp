@@ -23,7 +23,9 @@ Layout RandomLayout(std::mt19937_64& random, int gravlets) {
 }
 
 // The core is the reference: every position of many random layouts, from an
-// empty field to a crowded one, and the worked cases of the rules.
+// empty field to a crowded one, and the worked cases of the rules. Flying in
+// pairs leans on a probe that leaves at q having a partner from q that
+// leaves where it came in; the core is held to that too.
 TEST(Tracer, AgreesWithTheCoreOnEveryPosition) {
   std::mt19937_64 random(7);
   std::vector<Layout> layouts = {
@@ -45,6 +47,19 @@ TEST(Tracer, AgreesWithTheCoreOnEveryPosition) {
           << std::hex << layout << std::dec << " from " << p;
     }
     ASSERT_EQ(SignatureOf(layout), expected) << std::hex << layout;
+    for (int p = 0; p < PositionCount; ++p) {
+      if (IsExit(expected[p])) {
+        ASSERT_EQ(expected[expected[p]], p) << std::hex << layout;
+      }
+    }
+    const EntryOutcomes entries = EntriesOf(turned);
+    const std::uint32_t flown = ~(entries.hit | entries.back);
+    Signature paired = expected;
+    for (int p = 0; p < PositionCount; ++p) {
+      if (flown >> p & 1) paired[p] = OutcomeCount;  // none: must be written
+    }
+    FlyPaired(Tables(), turned, flown, paired);
+    ASSERT_EQ(paired, expected) << std::hex << layout;
   }
 }
 
