@@ -408,11 +408,13 @@ class Buckets {
     *at_[b]++ = entry;
   }
 
-  // Appends bucket b's entries to `to`.
-  void AppendTo(int b, std::vector<std::uint64_t>& to) const {
+  // Calls visit(entry) for each of bucket b's entries.
+  template <typename Visit>
+  void ForEach(int b, Visit&& visit) const {
     const auto& chunks = chunks_[b];
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-      to.insert(to.end(), chunks[i], i + 1 < chunks.size() ? chunks[i] + ChunkEntries : at_[b]);
+      const std::uint64_t* const end = i + 1 < chunks.size() ? chunks[i] + ChunkEntries : at_[b];
+      for (const std::uint64_t* e = chunks[i]; e != end; ++e) visit(*e);
     }
   }
 
@@ -525,32 +527,33 @@ void TallyBySignature(Stats& stats, const std::uint64_t* from, const std::uint64
 }
 
 struct Scratch {
-  std::vector<std::uint64_t> entries, spread;
-  std::vector<std::uint32_t> end;
+  std::vector<std::uint64_t> entries;
+  std::vector<std::uint32_t> start;
   std::vector<PackedSignature> signatures;
 };
 
-// Puts a bucket's entries in order: a counting pass spreads them over the
-// next key bits (keys are even, so a group holds an entry or two), then each
-// group is sorted on its own.
-void SortBucket(Scratch& s) {
+// Bucket b of every worker, in order, into s.entries: a counting pass spreads
+// the entries over the next key bits (keys are even, so a group holds an
+// entry or two), then each group is sorted on its own.
+void SortBucket(const std::vector<Buckets>& found, int b, Scratch& s) {
   constexpr int GroupBits = 12;
   constexpr int Shift = 64 - Buckets::Bits - GroupBits;
   constexpr std::uint64_t Mask = (1u << GroupBits) - 1;
-  std::vector<std::uint32_t>& end = s.end;
-  end.assign(Mask + 1, 0);
-  for (std::uint64_t e : s.entries) ++end[e >> Shift & Mask];
-  std::uint32_t at = 0;
-  for (std::uint32_t& e : end) e = at += e;
-  s.spread.resize(s.entries.size());
-  for (auto e = s.entries.rbegin(); e != s.entries.rend(); ++e)
-    s.spread[--end[*e >> Shift & Mask]] = *e;
-  // end[g] is now where group g starts.
-  end.push_back(static_cast<std::uint32_t>(s.spread.size()));
-  for (std::size_t g = 0; g + 1 < end.size(); ++g) {
-    std::sort(s.spread.data() + end[g], s.spread.data() + end[g + 1]);
+  std::vector<std::uint32_t>& start = s.start;
+  start.assign(Mask + 2, 0);
+  for (const Buckets& f : found)
+    f.ForEach(b, [&](std::uint64_t e) { ++start[(e >> Shift & Mask) + 1]; });
+  for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+  s.entries.resize(start.back());
+  for (const Buckets& f : found) {
+    f.ForEach(b, [&](std::uint64_t e) { s.entries[start[e >> Shift & Mask]++] = e; });
   }
-  s.entries.swap(s.spread);
+  // start[g] is now where group g + 1 starts.
+  for (std::size_t g = 0; g + 1 < start.size(); ++g) {
+    std::uint64_t* const from = s.entries.data() + (g == 0 ? 0 : start[g - 1]);
+    std::uint64_t* const to = s.entries.data() + start[g];
+    if (to - from > 1) std::sort(from, to);
+  }
 }
 
 // One bucket's classes, in key order.
@@ -602,9 +605,7 @@ Stats ComputeStatsKeyed(int gravlets, unsigned threads, std::uint64_t keyMask) {
   std::vector<Scratch> scratch(workers);
   RunParallel(Buckets::Count, threads, [&](unsigned worker, int b) {
     Scratch& s = scratch[worker];
-    s.entries.clear();
-    for (const Buckets& f : found) f.AppendTo(b, s.entries);
-    SortBucket(s);
+    SortBucket(found, b, s);
     TallyBucket(partial[worker], s.entries, gravlets, s.signatures);
   });
 
