@@ -251,9 +251,10 @@ Node Root(const TraceTables& t) {
   return root;
 }
 
-// `keep`: the sectors whose lookers the child still needs.
-void Extend(const TraceTables& t, const Node& parent, int sector, Layout keep, Node& child) {
-  child = parent;
+// The node with a Gravlet added at `sector`; `keep`: the sectors whose
+// lookers it still needs.
+Node Extend(const TraceTables& t, const Node& parent, int sector, Layout keep) {
+  Node child = parent;
   AddGravlet(child.turned, sector);
   const Looks& looks = LooksOf();
   for (std::uint32_t again = parent.lookers[sector]; again != 0; again &= again - 1) {
@@ -266,6 +267,7 @@ void Extend(const TraceTables& t, const Node& parent, int sector, Layout keep, N
       child.outcomes[p] = outcome;
     }
   }
+  return child;
 }
 
 // A class travels to the count as one word: the least of its hashes on top;
@@ -470,8 +472,7 @@ struct Walk {
     for (; cells != 0; cells &= cells - 1) {
       const int s = __builtin_ctzll(cells);
       if (__builtin_popcountll(cells) < left) return;  // too few sectors left
-      Node child;
-      Extend(t, node, s, cells & (cells - 1), child);
+      const Node child = Extend(t, node, s, cells & (cells - 1));
       Down(child, layout | SectorBit(s), sectors | std::uint64_t(s) << shift, left - 1, s + 1);
     }
   }
@@ -595,8 +596,7 @@ Stats ComputeStatsKeyed(int gravlets, unsigned threads, std::uint64_t keyMask) {
     for (int s = first + 1; s < SectorCount; ++s) {
       if (OrbitLeast()[s] >= first) allowed |= SectorBit(s);
     }
-    Node node;
-    Extend(t, root, first, allowed, node);
+    const Node node = Extend(t, root, first, allowed);
     Walk{t, allowed, keyMask, found[worker]}.Down(node, SectorBit(first), sectors, gravlets - 1,
                                                   first + 1);
   });
