@@ -413,11 +413,13 @@ void CoachWindow::ShowPointed() {
       }
     }
   } else if (spot && spot->kind == Spot::Sector) {
+    // The lab's sector number, with the column and row counted from 1 as a
+    // screen reader names them.
     const ColRow cell = SectorToColRow(spot->index);
     text = QStringLiteral("Sector %1 (column %2, row %3)")
                .arg(spot->index)
-               .arg(cell.col)
-               .arg(cell.row);
+               .arg(cell.col + 1)
+               .arg(cell.row + 1);
     if (odds && odds->layouts > 0) {
       text += QStringLiteral(": a Gravlet in %1% of the layouts")
                   .arg(SharePercent(odds->sectors[spot->index], odds->layouts));

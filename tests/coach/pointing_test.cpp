@@ -53,6 +53,10 @@ TEST(Pointing, PartnerAndLane) {
     if (window.game().board().SectorShows[k] != ImageSpace) continue;
     EXPECT_EQ(window.scene().pixel(corner) != before.pixel(corner), inLane) << "sector " << k;
   }
+  // Column and row as a screen reader names the sector: from 1.
+  window.Point(Spot::SectorAt(10));
+  EXPECT_TRUE(window.pointLabel()->text().startsWith("Sector 10 (column 3, row 2)"))
+      << window.pointLabel()->text().toStdString();
 }
 
 // The view scales the scene by the largest whole number that fits, every
