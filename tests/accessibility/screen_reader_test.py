@@ -21,16 +21,8 @@ import sys
 import time
 import warnings
 
-TIMEOUT = 15  # seconds for any one thing to happen, generous for a busy machine
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_common import TIMEOUT, Failure, check, wait_for  # noqa: E402
 
 
 def need_stack():
@@ -52,24 +44,6 @@ def load_atspi():
         raise Failure(f"the AT-SPI bindings are missing ({error}); "
                       "make test installs python3-gi and gir1.2-atspi-2.0")
     return Atspi, GLib
-
-
-def wait_for(what, predicate, timeout=TIMEOUT):
-    """Runs the event loop until predicate() gives something true."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + timeout
-    while True:
-        while context.pending():
-            context.iteration(False)
-        try:
-            result = predicate()
-        except GLib.Error:  # an object that went away while being asked
-            result = None
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.01)
 
 
 def children(accessible):

@@ -22,21 +22,13 @@ import subprocess
 import sys
 import time
 
-TIMEOUT = 15  # seconds for any one thing to happen, generous for a busy machine
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_common import TIMEOUT, Failure, check, wait_for  # noqa: E402
 GAME_NUMBER = "20261214"
 CURSOR_COLOUR = "#FF8C00"
 
 # The game's own screen reader test traces probes from the rules alone.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessibility"))
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def need_stack():
@@ -56,24 +48,6 @@ def load_atspi():
         raise Failure(f"the AT-SPI bindings are missing ({error}); "
                       "make test installs python3-pyatspi")
     return pyatspi, GLib
-
-
-def wait_for(what, predicate, timeout=TIMEOUT):
-    """Runs the event loop until predicate() gives something true."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + timeout
-    while True:
-        while context.pending():
-            context.iteration(False)
-        try:
-            result = predicate()
-        except GLib.Error:  # an object that went away while being asked
-            result = None
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.01)
 
 
 def has(accessible, state):
