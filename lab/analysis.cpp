@@ -81,16 +81,7 @@ void TraceReading(const TurnedLayouts& turned, std::uint32_t positions, Signatur
     int still = 0;
     for (int i = 0; i < flying; ++i) {
       const unsigned s = state[i];
-      const unsigned direction = s >> 6;
-      const Layout view = turned.of[direction];
-      const Layout ahead = view & t.watch[s];
-      const unsigned line =
-          static_cast<unsigned>(__builtin_ctzll(ahead | SectorBit(SectorCount - 1))) >> 3;
-      const unsigned lane = s & 7;
-      const unsigned three = ((((view >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
-      const unsigned met = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
-      const unsigned keep = 0u - static_cast<unsigned>(ahead != 0);
-      const unsigned next = (met & keep) | (t.settle[s] & ~keep);
+      const auto [next, line] = Step(t, turned, s);
       const unsigned p = position[i];
       read[p] |= r.cells[s][line];
       outcomes[p] = static_cast<Outcome>(next - Finished);  // rewritten until it finishes

@@ -58,6 +58,25 @@ struct TraceTables {
 
 const TraceTables& Tables();
 
+// One straight run of a flight in `state`: the state it comes to (finished
+// when the flight ends) and the line ahead where it met something, 7 when
+// nothing. Nothing ahead reads as line 7 with none of the three cells: the
+// event table leaves there, with no branch to mispredict.
+struct Run {
+  unsigned next;
+  unsigned line;
+};
+
+inline Run Step(const TraceTables& t, const TurnedLayouts& turned, unsigned state) {
+  const unsigned direction = state >> 6;
+  const Layout ahead = turned.of[direction] & t.watch[state];
+  const unsigned line =
+      static_cast<unsigned>(__builtin_ctzll(ahead | SectorBit(SectorCount - 1))) >> 3;
+  const unsigned lane = state & 7;
+  const unsigned three = ((((ahead >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
+  return {t.event[(direction << 9) | (line << 6) | (lane << 3) | three], line};
+}
+
 // The outcome of a probe from `position`.
 inline Outcome Trace(const TraceTables& t, const TurnedLayouts& turned, int position) {
   const TraceTables::Entry& entry = t.entry[position];
@@ -123,16 +142,7 @@ inline void FlyAll(const TraceTables& t, const TurnedLayouts& turned, std::uint3
   while (flying > 0) {
     int still = 0;
     for (int i = 0; i < flying; ++i) {
-      const unsigned s = state[i];
-      const unsigned direction = s >> 6;
-      const Layout ahead = turned.of[direction] & t.watch[s];
-      // Nothing ahead reads as line 7 with none of the three cells: the
-      // event table leaves there, with no branch to mispredict.
-      const unsigned line =
-          static_cast<unsigned>(__builtin_ctzll(ahead | SectorBit(SectorCount - 1))) >> 3;
-      const unsigned lane = s & 7;
-      const unsigned three = ((((ahead >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
-      const unsigned next = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
+      const unsigned next = Step(t, turned, state[i]).next;
       const unsigned p = position[i];
       outcomes[p] = static_cast<Outcome>(next - Finished);  // rewritten until it finishes
       position[still] = static_cast<std::uint8_t>(p);
@@ -154,13 +164,7 @@ inline void FlyPaired(const TraceTables& t, const TurnedLayouts& turned, std::ui
     positions &= positions - 1;
     unsigned state = t.entry[p].state;
     do {
-      const unsigned direction = state >> 6;
-      const Layout ahead = turned.of[direction] & t.watch[state];
-      const unsigned line =
-          static_cast<unsigned>(__builtin_ctzll(ahead | SectorBit(SectorCount - 1))) >> 3;
-      const unsigned lane = state & 7;
-      const unsigned three = ((((ahead >> (line * FieldSize)) & RowMask) << 1) >> lane) & 7;
-      state = t.event[(direction << 9) | (line << 6) | (lane << 3) | three];
+      state = Step(t, turned, state).next;
     } while (state < Finished);
     const auto outcome = static_cast<Outcome>(state - Finished);
     outcomes[p] = outcome;
