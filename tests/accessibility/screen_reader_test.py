@@ -22,7 +22,8 @@ import time
 import warnings
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_common import TIMEOUT, Failure, check, wait_for  # noqa: E402
+from atspi_common import (TIMEOUT, Failure, check, end_program, start_program,  # noqa: E402
+                          wait_for)
 
 
 def need_stack():
@@ -420,12 +421,7 @@ def main():
         Atspi, GLib = load_atspi()
         desktop = wait_for("the AT-SPI registry", lambda: Atspi.get_desktop(0))
         events = Events()
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        # Qt 6.4 connects to a bus given in AT_SPI_BUS_ADDRESS but never
-        # registers with the registry there, so no client would see the game.
-        # Without it Qt asks the session bus for the same accessibility bus.
-        env.pop("AT_SPI_BUS_ADDRESS", None)
-        game_process = subprocess.Popen([gravlet], env=env)
+        game_process = start_program(gravlet)
 
         def find_app():
             check(game_process.poll() is None, "the game exited at start-up")
@@ -444,13 +440,7 @@ def main():
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     finally:
-        if game_process is not None:
-            game_process.terminate()
-            try:
-                game_process.wait(5)
-            except subprocess.TimeoutExpired:
-                game_process.kill()
-                game_process.wait()
+        end_program(game_process)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_common import TIMEOUT, Failure, check, wait_for  # noqa: E402
+from atspi_common import (TIMEOUT, Failure, check, end_program, start_program,  # noqa: E402
+                          wait_for)
 GAME_NUMBER = "20261214"
 CURSOR_COLOUR = "#FF8C00"
 
@@ -463,12 +464,7 @@ def main():
         from screen_reader_test import trace
         desktop = wait_for("the AT-SPI registry", lambda: pyatspi.Registry.getDesktop(0))
         events = Events()
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        # Qt 6.4 connects to a bus given in AT_SPI_BUS_ADDRESS but never
-        # registers with the registry there; without it Qt asks the session
-        # bus for the same accessibility bus.
-        env.pop("AT_SPI_BUS_ADDRESS", None)
-        process = subprocess.Popen([coach_program], env=env)
+        process = start_program(coach_program)
 
         def find_app():
             check(process.poll() is None, "the coach exited at start-up")
@@ -489,13 +485,7 @@ def main():
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     finally:
-        if process is not None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        end_program(process)
 
 
 if __name__ == "__main__":
