@@ -54,15 +54,12 @@ const ReadTables& Reads() {
 
 // The outcomes of probes from `positions` in one layout, with every cell
 // each flight read: no Gravlet added anywhere else can change its outcome.
-// The flights advance together as in FlyAll.
 void TraceReading(const TurnedLayouts& turned, std::uint32_t positions, Signature& outcomes,
                   std::array<Layout, PositionCount>& read) {
   const TraceTables& t = Tables();
   const ReadTables& r = Reads();
   const EntryOutcomes entries = EntriesOf(turned);
-  std::uint8_t position[PositionCount];
-  std::uint16_t state[PositionCount];
-  int flying = 0;
+  std::uint32_t flying = 0;
   for (std::uint32_t rest = positions; rest != 0; rest &= rest - 1) {
     const int p = __builtin_ctz(rest);
     read[p] = t.entry[p].cell | t.entry[p].sides;
@@ -72,25 +69,11 @@ void TraceReading(const TurnedLayouts& turned, std::uint32_t positions, Signatur
     } else if (entries.back & bit) {
       outcomes[p] = OutcomeBack;
     } else {
-      position[flying] = static_cast<std::uint8_t>(p);
-      state[flying] = t.entry[p].state;
-      ++flying;
+      flying |= bit;
     }
   }
-  while (flying > 0) {
-    int still = 0;
-    for (int i = 0; i < flying; ++i) {
-      const unsigned s = state[i];
-      const auto [next, line] = Step(t, turned, s);
-      const unsigned p = position[i];
-      read[p] |= r.cells[s][line];
-      outcomes[p] = static_cast<Outcome>(next - Finished);  // rewritten until it finishes
-      position[still] = static_cast<std::uint8_t>(p);
-      state[still] = static_cast<std::uint16_t>(next);
-      still += next < Finished;
-    }
-    flying = still;
-  }
+  FlyAll(t, turned, flying, outcomes,
+         [&](unsigned p, unsigned state, unsigned line) { read[p] |= r.cells[state][line]; });
 }
 
 // The outcomes of probes from `positions` in one layout, written into

@@ -128,8 +128,12 @@ constexpr EntryOutcomes EntriesOf(const TurnedLayouts& turned) {
 // and writes the outcomes. The flights advance together, one straight run
 // each per round, and drop out as they finish: independent steps keep the
 // processor busy where one flight alone would wait on its own table loads.
-inline void FlyAll(const TraceTables& t, const TurnedLayouts& turned, std::uint32_t positions,
-                   std::array<Outcome, PositionCount>& outcomes) {
+// `seen(p, state, line)`, when given, hears of every straight run: the
+// position flying, the state it ran from and the line where it met something.
+template <typename Seen = void (*)(unsigned, unsigned, unsigned)>
+inline void FlyAll(
+    const TraceTables& t, const TurnedLayouts& turned, std::uint32_t positions,
+    std::array<Outcome, PositionCount>& outcomes, Seen seen = [](unsigned, unsigned, unsigned) {}) {
   std::uint8_t position[PositionCount];
   std::uint16_t state[PositionCount];
   int flying = 0;
@@ -142,8 +146,9 @@ inline void FlyAll(const TraceTables& t, const TurnedLayouts& turned, std::uint3
   while (flying > 0) {
     int still = 0;
     for (int i = 0; i < flying; ++i) {
-      const unsigned next = Step(t, turned, state[i]).next;
+      const auto [next, line] = Step(t, turned, state[i]);
       const unsigned p = position[i];
+      seen(p, state[i], line);
       outcomes[p] = static_cast<Outcome>(next - Finished);  // rewritten until it finishes
       position[still] = static_cast<std::uint8_t>(p);
       state[still] = static_cast<std::uint16_t>(next);
