@@ -2,6 +2,7 @@
 
 #include "window/radar.h"
 #include "window/game_style.h"
+#include "window/session_bus.h"
 
 int main(int argc, char* argv[]) {
   // The menu bar is always the window's own; asking the desktop for a global
@@ -10,6 +11,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Gravlet"));
   QApplication::setStyle(new gravlet::GameStyle);
+  // The first control waits for the session bus (see session_bus.h); the
+  // fonts load meanwhile instead of after.
+  gravlet::ConnectSessionBusInBackground();
+  gravlet::Radar::LoadFonts();
   gravlet::Radar radar;  // the start-up steps run before the window shows
   radar.show();
   return QApplication::exec();
