@@ -7,8 +7,8 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   ?= OFF
 CONFIGURE = cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) --preset
 # What building and running the game and the lab needs.
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libcli11-dev \
-                  fonts-liberation2
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev \
+                  libcli11-dev fonts-liberation2
 # What the tests and benchmarks add: test libraries; an X server, a window
 # manager, input and screenshots for the real-window tests (xserver-run uses
 # procps and dbus); the accessibility bus and its Python client; the desktop
@@ -55,14 +55,21 @@ bench: deps
 	  QT_QPA_PLATFORM=offscreen build-release/bench/coach/coach_bench || status=1; exit $$status
 
 # bench-startup: the game's start-up against a bare Qt window with one label,
-# on a real X server (Xvfb), and its answer to a click, offscreen (not part of
-# make test).
+# on a real X server (Xvfb), once with no session bus (each program has D-Bus
+# start one for the display, as in the tests) and once with one running (as on
+# a desktop); and its answer to a click, offscreen (not part of make test).
 bench-startup: deps
 	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target startup_bench response_bench
-	@tests/support/xserver-run --screen 1024x768 --timeout 900 -- \
-	  build-release/bench/startup/startup_bench
-	@QT_QPA_PLATFORM=offscreen build-release/bench/startup/response_bench
+	@status=0; \
+	echo "== No session bus: D-Bus is started for the display"; \
+	tests/support/xserver-run --screen 1024x768 --timeout 900 -- \
+	  build-release/bench/startup/startup_bench || status=1; \
+	echo "== A session bus running, as on a desktop"; \
+	tests/support/xserver-run --bus --screen 1024x768 --timeout 900 -- \
+	  build-release/bench/startup/startup_bench || status=1; \
+	QT_QPA_PLATFORM=offscreen build-release/bench/startup/response_bench || status=1; \
+	exit $$status
 
 # package: the Debian package of the game, made by CPack from the install
 # rules; dpkg-shlibdeps works out its Depends. It lands in build/package/.

@@ -1,3 +1,7 @@
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 #include <QApplication>
 
 #include "window/radar.h"
@@ -5,6 +9,9 @@
 #include "window/session_bus.h"
 
 int main(int argc, char* argv[]) {
+  // Reading the font configuration is the larger part of loading the fonts
+  // and needs no display: it runs while the application connects to one.
+  std::thread fontConfiguration([] { FcInit(); });
   // The menu bar is always the window's own; asking the desktop for a global
   // one would cost every start-up a round trip.
   QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
@@ -14,6 +21,7 @@ int main(int argc, char* argv[]) {
   // The first control waits for the session bus (see session_bus.h); the
   // fonts load meanwhile instead of after.
   gravlet::ConnectSessionBusInBackground();
+  fontConfiguration.join();
   gravlet::Radar::LoadFonts();
   gravlet::Radar radar;  // the start-up steps run before the window shows
   radar.show();

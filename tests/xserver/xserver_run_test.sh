@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks tests/support/xserver-run, which every X-server test runs under: a
 # display of its own even when started together with another, the screen size
-# asked for, the window manager and accessibility bus ready before the
-# command, the command's status passed on, a missing tool failing the run, and
-# nothing left running afterwards.
+# asked for, the window manager, session bus and accessibility bus ready
+# before the command (and no session bus unless asked for), the command's
+# status passed on, a missing tool failing the run, and nothing left running
+# afterwards.
 #   xserver_run_test.sh path/to/xserver-run work-folder
 set -euo pipefail
 run=$1
@@ -42,6 +43,8 @@ all_gone "$work/b.pids" "the second run"
 
 # What each option has ready when the command starts, and the status it ends with.
 wm_check='xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+bus_check='[ -z "$AT_SPI_BUS_ADDRESS" ] && dbus-send --bus="$DBUS_SESSION_BUS_ADDRESS"'
+bus_check+=' --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null'
 registry_check='[ "$QT_LINUX_ACCESSIBILITY_ALWAYS_ON" = 1 ] && dbus-send --print-reply'
 registry_check+=' --bus="$AT_SPI_BUS_ADDRESS" --dest=org.a11y.atspi.Registry'
 registry_check+=' /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null'
@@ -49,6 +52,8 @@ cases=(
   # status  options          command
   "0|--wm|$wm_check"
   "1||$wm_check"
+  "0|--bus|$bus_check"
+  "1||$bus_check"
   "0|--a11y|$registry_check"
   "3||exit 3"
   "124|--timeout 1|sleep 30"
