@@ -18,12 +18,10 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 import warnings
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_common import (TIMEOUT, Failure, check, end_program, start_program,  # noqa: E402
-                          wait_for)
+from atspi_common import Failure, check, run_test, wait_for  # noqa: E402
 
 
 def need_stack():
@@ -407,40 +405,29 @@ def play(game, events):
     return len(launched)
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    gravlet, shots = sys.argv[1], sys.argv[2]
-    os.makedirs(shots, exist_ok=True)
+def play_a_game(shots, start):
     global Atspi, GLib
-    started = time.monotonic()
-    game_process = None
-    try:
-        need_stack()
-        Atspi, GLib = load_atspi()
-        desktop = wait_for("the AT-SPI registry", lambda: Atspi.get_desktop(0))
-        events = Events()
-        game_process = start_program(gravlet)
+    need_stack()
+    Atspi, GLib = load_atspi()
+    desktop = wait_for("the AT-SPI registry", lambda: Atspi.get_desktop(0))
+    events = Events()
+    game_process = start()
 
-        def find_app():
-            check(game_process.poll() is None, "the game exited at start-up")
-            for app in children(desktop):
-                if app.get_name() == "Gravlet" and app.get_child_count():
-                    return app
-            return None
+    def find_app():
+        check(game_process.poll() is None, "the game exited at start-up")
+        for app in children(desktop):
+            if app.get_name() == "Gravlet" and app.get_child_count():
+                return app
+        return None
 
-        app = wait_for("the game on the accessibility bus", find_app)
-        game = Game(app, Screen(shots), events)
-        probes = play(game, events)
-        print(f"PASS: a whole game played through AT-SPI ({probes} probes) "
-              f"in {time.monotonic() - started:.1f} s; screenshots in {shots}")
-        return 0
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        end_program(game_process)
+    app = wait_for("the game on the accessibility bus", find_app)
+    game = Game(app, Screen(shots), events)
+    probes = play(game, events)
+    return f"a whole game played through AT-SPI ({probes} probes)"
+
+
+def main():
+    return run_test(__doc__, play_a_game)
 
 
 if __name__ == "__main__":

@@ -23,8 +23,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_common import (TIMEOUT, Failure, check, end_program, start_program,  # noqa: E402
-                          wait_for)
+from atspi_common import Failure, check, run_test, wait_for  # noqa: E402
 GAME_NUMBER = "20261214"
 CURSOR_COLOUR = "#FF8C00"
 
@@ -449,43 +448,32 @@ def play(coach, events):
     return len(used[1])
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    coach_program, shots = sys.argv[1], sys.argv[2]
-    os.makedirs(shots, exist_ok=True)
+def play_a_game(shots, start):
     global pyatspi, GLib, trace
-    started = time.monotonic()
-    process = None
-    try:
-        need_stack()
-        pyatspi, GLib = load_atspi()
-        from screen_reader_test import trace
-        desktop = wait_for("the AT-SPI registry", lambda: pyatspi.Registry.getDesktop(0))
-        events = Events()
-        process = start_program(coach_program)
+    need_stack()
+    pyatspi, GLib = load_atspi()
+    from screen_reader_test import trace
+    desktop = wait_for("the AT-SPI registry", lambda: pyatspi.Registry.getDesktop(0))
+    events = Events()
+    process = start()
 
-        def find_app():
-            check(process.poll() is None, "the coach exited at start-up")
-            for app in desktop:
-                if app is not None and app.get_process_id() == process.pid and app.childCount:
-                    return app
-            return None
+    def find_app():
+        check(process.poll() is None, "the coach exited at start-up")
+        for app in desktop:
+            if app is not None and app.get_process_id() == process.pid and app.childCount:
+                return app
+        return None
 
-        app = wait_for("the coach on the accessibility bus", find_app)
-        wait_for("the coach's window to get the focus", lambda: any(
-            a is not None and has(a, pyatspi.STATE_ACTIVE) for a in app))
-        coach = Coach(app, events, shots)
-        probes = play(coach, events)
-        print(f"PASS: the coach played through AT-SPI and keys ({probes} probes) "
-              f"in {time.monotonic() - started:.1f} s; screenshots in {shots}")
-        return 0
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        end_program(process)
+    app = wait_for("the coach on the accessibility bus", find_app)
+    wait_for("the coach's window to get the focus", lambda: any(
+        a is not None and has(a, pyatspi.STATE_ACTIVE) for a in app))
+    coach = Coach(app, events, shots)
+    probes = play(coach, events)
+    return f"the coach played through AT-SPI and keys ({probes} probes)"
+
+
+def main():
+    return run_test(__doc__, play_a_game)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
-"""What the screen reader tests share: the failure that ends a test, starting
-and ending the program under test, and waiting on the AT-SPI event loop for
-something to happen."""
+"""What the screen reader tests share: their main(), the failure that ends a
+test, starting and ending the program under test, and waiting on the AT-SPI
+event loop for something to happen."""
 
 import os
 import subprocess
+import sys
 import time
 
 TIMEOUT = 15  # seconds for any one thing to happen, generous for a busy machine
@@ -57,3 +58,33 @@ def end_program(process):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+def run_test(usage, body):
+    """The main() of a screen reader test, called as `test PROGRAM SHOTS`:
+    makes the folder SHOTS and runs body(shots, start), where start() starts
+    PROGRAM and gives its process. body returns what it did, for the PASS
+    line. Whatever happens, every program started ends. Returns the exit
+    status: 0 passed, 1 failed, 2 wrong arguments."""
+    if len(sys.argv) != 3:
+        print(usage, file=sys.stderr)
+        return 2
+    program, shots = sys.argv[1], sys.argv[2]
+    os.makedirs(shots, exist_ok=True)
+    started = time.monotonic()
+    processes = []
+
+    def start():
+        processes.append(start_program(program))
+        return processes[-1]
+
+    try:
+        done = body(shots, start)
+        print(f"PASS: {done} in {time.monotonic() - started:.1f} s; screenshots in {shots}")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        for process in processes:
+            end_program(process)
