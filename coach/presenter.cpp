@@ -22,6 +22,20 @@ QString OutcomeName(int outcome) {
   return QStringLiteral("exit %1").arg(outcome);
 }
 
+// A chance as a percentage, three significant figures in plain decimals:
+// "0.0000131" rather than an exponent that a player or a screen reader
+// would have to decipher.
+QString ChancePercent(double percent) {
+  if (!(percent > 0)) return QStringLiteral("0");
+  const int decimals = std::max(0, 2 - static_cast<int>(std::floor(std::log10(percent))));
+  QString text = QString::number(percent, 'f', decimals);
+  if (text.contains('.')) {
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+  }
+  return text;
+}
+
 }  // namespace
 
 GameNumber ClockGameNumber() {
@@ -146,7 +160,7 @@ QString Presenter::VerdictText() const {
     if (v.markingFitted) {
       text += QStringLiteral("The chance that your marking was right: 1 in %1 (%2%).")
                   .arg(Count(v.layouts))
-                  .arg(100.0 * v.chanceRight, 0, 'g', 3);
+                  .arg(ChancePercent(100.0 * v.chanceRight));
     } else {
       text += QStringLiteral("Your marking did not fit the probes, so it could not be right.");
     }
