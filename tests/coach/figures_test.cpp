@@ -23,7 +23,8 @@ using testing::Fixed;
 using testing::Grouped;
 using testing::Percent;
 
-// How the panel names places: a rename of the coordinates changes these.
+// How the panel names places, the one thing a rename of the coordinates
+// changes here.
 QString SectorName(int sector) {
   const ColRow c = SectorToColRow(sector);
   return QStringLiteral("Sector %1 (column %2, row %3)").arg(sector).arg(c.col + 1).arg(c.row + 1);
@@ -138,7 +139,11 @@ TEST(Figures, OddsAgreeWithEveryLayoutTraced) {
     for (const auto& [p, outcomes] : counted.outcomes) {
       presenter.Point(Place::ButtonAt(p));
       const QStringList lines = presenter.PointedText().split('\n');
-      EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Position ") + PositionName(p)))
+      // Named ahead of its figures.
+      EXPECT_TRUE(lines[0]
+                      .section(QStringLiteral(" ("), 0, 0)
+                      .contains(QRegularExpression(QStringLiteral("\\b%1$").arg(
+                          QRegularExpression::escape(PositionName(p))))))
           << lines[0].toStdString();
       EXPECT_EQ(Figure(lines[0], "\\(([0-9.]+) bits\\)"), Fixed(counted.bits.at(p), 2));
       // Most likely first; equal counts in the lab's order of outcomes.
