@@ -34,7 +34,7 @@ QString SectorDescription(Image shows) {
 }
 
 QString LaunchButtonDescription(int p, const std::array<Image, PositionCount>& buttonShows,
-                                const Board& board) {
+                                const Board& board, ButtonNaming name) {
   const Image shows = buttonShows[p];
   switch (shows) {
     case ImageButton: return QStringLiteral("unused");
@@ -61,7 +61,7 @@ QString LaunchButtonDescription(int p, const std::array<Image, PositionCount>& b
   }
   if (others.isEmpty()) return QStringLiteral("exit pair");
   QStringList names;
-  for (int q : others) names.append(LaunchButtonName(q));
+  for (int q : others) names.append(name(q));
   return QStringLiteral("exit pair with %1").arg(names.join(QStringLiteral(" or ")));
 }
 
@@ -74,13 +74,13 @@ QString PlaceName(Place place) {
   return {};
 }
 
-QString PlaceDescription(Place place, Image shows, const Board& board) {
+QString PlaceDescription(Place place, Image shows, const Board& board, ButtonNaming name) {
   switch (place.kind) {
     case Place::Sector: return SectorDescription(shows);
     case Place::LaunchButton: {
       std::array<Image, PositionCount> buttonShows = board.ButtonShows;
       buttonShows[place.index] = shows;
-      return LaunchButtonDescription(place.index, buttonShows, board);
+      return LaunchButtonDescription(place.index, buttonShows, board, name);
     }
     case Place::Done: break;
   }

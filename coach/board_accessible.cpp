@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "board/coordinates.h"
 #include "board/names.h"
 #include "coach/coach_window.h"
 
@@ -39,7 +40,7 @@ class PlaceAccessible final : public QAccessibleInterface, public QAccessibleAct
 
   QString text(QAccessible::Text t) const override {
     switch (t) {
-      case QAccessible::Name: return PlaceName(place_);
+      case QAccessible::Name: return PlaceCoordinate(place_);
       // AT-SPI passes on the description, not the value: what the picture
       // shows must be in both.
       case QAccessible::Value:
@@ -110,7 +111,8 @@ class PlaceAccessible final : public QAccessibleInterface, public QAccessibleAct
     const Board& board = window_.game().board();
     switch (place_.kind) {
       case Place::LaunchButton:
-        return PlaceDescription(place_, board.ButtonShows[place_.index], board);
+        return PlaceDescription(place_, board.ButtonShows[place_.index], board,
+                                LaunchButtonCoordinate);
       case Place::Sector: return PlaceDescription(place_, board.SectorShows[place_.index], board);
       case Place::Done: return {};
     }

@@ -1,6 +1,7 @@
 // The board as screen readers see it: one child for every launch button,
-// sector and DONE, named and described as the game names and describes its
-// controls, the keyboard cursor's child focused, each pressable.
+// sector and DONE, named by the coordinates drawn round the board ("Top C",
+// "C5") and described as the game describes its controls, the keyboard
+// cursor's child focused, each pressable.
 #pragma once
 
 #include <QAccessibleWidget>

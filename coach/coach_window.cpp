@@ -356,7 +356,7 @@ void CoachWindow::ShowOdds() {
   state_.odds = presenter_.shownOdds();
   state_.oddsStale = presenter_.oddsStale();
   state_.best = presenter_.best();
-  SetLabelText(odds_, presenter_.OddsText());
+  SetLabelText(odds_, presenter_.OddsPanelText());
   odds_->setEnabled(!state_.oddsStale);
   point_->setEnabled(!state_.oddsStale);
 }

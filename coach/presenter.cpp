@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "board/coordinates.h"
 #include "coach/analyst.h"
 #include "lab/proof.h"
 
@@ -16,10 +17,11 @@ namespace {
 
 QString Count(std::uint64_t n) { return QLocale(QLocale::English).toString(qulonglong(n)); }
 
+// In the words the board's own descriptions use: captured, sent back.
 QString OutcomeName(int outcome) {
-  if (outcome == lab::OutcomeHit) return QStringLiteral("hit");
-  if (outcome == lab::OutcomeBack) return QStringLiteral("back");
-  return QStringLiteral("exit %1").arg(outcome);
+  if (outcome == lab::OutcomeHit) return QStringLiteral("captured");
+  if (outcome == lab::OutcomeBack) return QStringLiteral("sent back");
+  return QStringLiteral("exit ") + LaunchButtonCoordinate(outcome);
 }
 
 // A chance as a percentage, three significant figures in plain decimals:
@@ -35,6 +37,10 @@ QString ChancePercent(double percent) {
   }
   return text;
 }
+
+QString SectorTitle(int sector) { return QStringLiteral("Sector ") + SectorCoordinate(sector); }
+
+QString BitsText(double bits) { return QStringLiteral("%1 bits").arg(bits, 0, 'f', 2); }
 
 }  // namespace
 
@@ -62,9 +68,8 @@ std::optional<GameChoice> ParseGameNumber(const QString& text) {
 }
 
 QString DescribeProbe(const ProbeRecord& probe) {
-  QString text = QStringLiteral("%1 %2")
-                     .arg(probe.position)
-                     .arg(OutcomeName(LabOutcome(probe.outcome, probe.exit)));
+  QString text = LaunchButtonCoordinate(probe.position) + QStringLiteral(": ") +
+                 OutcomeName(LabOutcome(probe.outcome, probe.exit));
   if (probe.afterDone) text += QStringLiteral(" (free, after DONE)");
   return text;
 }
@@ -121,24 +126,50 @@ QString Presenter::MarkersText() const {
   return QStringLiteral("Markers %1 / %2").arg(game_.markers()).arg(game_.gravlets());
 }
 
-QString Presenter::OddsText() const {
-  if (!oddsShown_) return {};
+Presenter::Odds Presenter::OddsParts() const {
+  Odds odds;
+  if (!oddsShown_) return odds;
   const QString working = working_ ? QStringLiteral("Working out the odds...") : QString();
-  if (!analysis_) return working;
-  QString text = QStringLiteral("Layouts that fit: %1").arg(Count(analysis_->layouts));
-  if (stale_ && working_) text = working + '\n' + text;
-  if (game_.finished()) return QStringLiteral("When DONE was pressed:\n") + text;
+  if (!analysis_) {
+    if (working_) odds.lines.append(working);
+    return odds;
+  }
+  if (stale_ && working_) odds.lines.append(working);
+  if (game_.finished()) odds.lines.append(QStringLiteral("When DONE was pressed:"));
+  odds.lines.append(QStringLiteral("Layouts that fit: %1").arg(Count(analysis_->layouts)));
+  if (game_.finished()) return odds;
   // A position that tells nothing is no advice: with one layout left, none.
   const std::size_t telling = std::min<std::size_t>(
       5, std::count_if(ranked_.begin(), ranked_.end(),
                        [](const lab::ProbeChoice& choice) { return choice.bits > 0; }));
-  if (telling > 0) text += QStringLiteral("\nBest positions:");
+  if (telling > 0) odds.lines.append(QStringLiteral("Best positions:"));
   for (std::size_t i = 0; i < telling; ++i) {
-    text += QStringLiteral("\n  %1  %2 bits")
-                .arg(ranked_[i].position, 2)
-                .arg(ranked_[i].bits, 0, 'f', 2);
+    odds.ranked.push_back({LaunchButtonCoordinate(ranked_[i].position), BitsText(ranked_[i].bits)});
+  }
+  return odds;
+}
+
+QString Presenter::OddsText() const {
+  const Odds odds = OddsParts();
+  QString text = odds.lines.join('\n');
+  for (const auto& [position, bits] : odds.ranked) {
+    text += QStringLiteral("\n  %1: %2").arg(position, bits);
   }
   return text;
+}
+
+QString Presenter::OddsPanelText() const {
+  const Odds odds = OddsParts();
+  if (odds.ranked.empty()) return odds.lines.join('\n');
+  QString html;
+  for (const QString& line : odds.lines)
+    html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+  html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
+  for (const auto& [position, bits] : odds.ranked) {
+    html += QStringLiteral("<tr><td>%1</td><td width=\"12\"></td><td align=\"right\">%2</td></tr>")
+                .arg(position.toHtmlEscaped(), bits.toHtmlEscaped());
+  }
+  return html + QStringLiteral("</table>");
 }
 
 QString Presenter::VerdictText() const {
@@ -194,23 +225,21 @@ QString Presenter::PointedHeading() const {
   const lab::Analysis* odds = shownOdds();
   if (pointed_ && pointed_->kind == Place::LaunchButton) {
     const int p = pointed_->index;
-    text = QStringLiteral("Position %1").arg(p);
+    text = LaunchButtonCoordinate(p);
     for (const ProbeRecord& probe : game_.probes()) {
-      if (probe.position == p || probe.exit == p) {
-        text += QStringLiteral(": ") + DescribeProbe(probe);
+      if (probe.position == p) {
+        text = DescribeProbe(probe);
+      } else if (probe.exit == p) {
+        text +=
+            QStringLiteral(": exit of the probe from ") + LaunchButtonCoordinate(probe.position);
+        if (probe.afterDone) text += QStringLiteral(" (free, after DONE)");
       }
     }
     if (odds && !odds->Used(p) && game_.board().BorderUsed[p] == 0 && odds->layouts > 0) {
-      text += QStringLiteral(" (%1 bits):").arg(lab::Bits(*odds, p), 0, 'f', 2);
+      text += QStringLiteral(" (%1):").arg(BitsText(lab::Bits(*odds, p)));
     }
   } else if (pointed_ && pointed_->kind == Place::Sector) {
-    // The lab's sector number, with the column and row counted from 1 as a
-    // screen reader names them.
-    const ColRow cell = SectorToColRow(pointed_->index);
-    text = QStringLiteral("Sector %1 (column %2, row %3)")
-               .arg(pointed_->index)
-               .arg(cell.col + 1)
-               .arg(cell.row + 1);
+    text = SectorTitle(pointed_->index);
     if (odds && odds->layouts > 0) {
       text += QStringLiteral(": a Gravlet in %1% of the layouts")
                   .arg(SharePercent(odds->sectors[pointed_->index], odds->layouts));
@@ -255,13 +284,9 @@ QString Presenter::PointedPanelText(int columns) const {
 namespace gravlet::coach::why {
 namespace {
 
-QString SectorName(int sector) {
-  const ColRow cell = SectorToColRow(sector);
-  return QStringLiteral("Sector %1 (column %2, row %3)")
-      .arg(sector)
-      .arg(cell.col + 1)
-      .arg(cell.row + 1);
-}
+QString SectorName(int sector) { return QStringLiteral("Sector ") + SectorCoordinate(sector); }
+// Within a sentence.
+QString SectorWithin(int sector) { return QStringLiteral("sector ") + SectorCoordinate(sector); }
 
 }  // namespace
 
@@ -298,7 +323,7 @@ QString ProofText(const CoachGame& game, int sector, const lab::Proof& proof) {
           .arg(name);
     case lab::Certainty::NoLayout:
       return QStringLiteral("No layout fits the probes so far, so nothing about %1 can be proved.")
-          .arg(name.toLower());
+          .arg(SectorWithin(sector));
     case lab::Certainty::Occupied:
     case lab::Certainty::Empty: break;
   }
@@ -316,7 +341,7 @@ QString ProofText(const CoachGame& game, int sector, const lab::Proof& proof) {
 }
 
 QString PendingText(int sector) {
-  return QStringLiteral("Working out why %1 is certain...").arg(SectorName(sector).toLower());
+  return QStringLiteral("Working out why %1 is certain...").arg(SectorWithin(sector));
 }
 
 QString NoSectorText() {

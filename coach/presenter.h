@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "board/place.h"
 #include "coach/coach_game.h"
@@ -56,6 +58,9 @@ class Presenter {
   // The layouts that fit and the best positions, or that they are being
   // worked out; empty while the odds are off or after DONE.
   QString OddsText() const;
+  // The same for the panel: the best positions as a table (rich text), so
+  // that their bits line up; plain text when none are ranked.
+  QString OddsPanelText() const;
   // After DONE, how the marking compares with what the probes told.
   QString VerdictText() const;
   // The place pointed at: a position and its probe, or its odds; a sector
@@ -84,6 +89,11 @@ class Presenter {
   std::vector<lab::ProbeChoice> ranked_;
   std::optional<Place> pointed_;
 
+  struct Odds {
+    QStringList lines;                                // before the ranking
+    std::vector<std::pair<QString, QString>> ranked;  // position, bits
+  };
+  Odds OddsParts() const;
   QString PointedHeading() const;
 };
 
@@ -100,8 +110,9 @@ struct GameChoice {
 // The game typed in: "4-12345", or a plain number for 5 Gravlets; nothing
 // for a count outside 3..5 or a number beyond 4294967295.
 std::optional<GameChoice> ParseGameNumber(const QString& text);
-// One probe as the list shows it, e.g. "30 exit 13"; one launched after
-// DONE is marked free.
+// One probe as the list shows it, in the words drawn round the board, e.g.
+// "Top C: exit Right 5" or "Left 2: captured"; one launched after DONE is
+// marked free.
 QString DescribeProbe(const ProbeRecord& probe);
 // Percentage text for a share: "0" and "100" only when certain.
 QString SharePercent(std::uint64_t count, std::uint64_t total);

@@ -9,11 +9,48 @@
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include "window/picture.h"
 
 namespace gravlet {
 namespace {
+
+// The words of a table cell.
+QString CellText(const QTextTableCell& cell) {
+  QTextCursor cursor = cell.firstCursorPosition();
+  cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+  return cursor.selectedText().trimmed();
+}
+
+// What a label shows of `text`: rich text is read as the words it draws, not
+// its markup, a table one row to a line with its cells apart by commas.
+QString ShownText(const QLabel* label, const QString& text) {
+  const bool rich = label->textFormat() == Qt::RichText ||
+                    (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+  if (!rich) return text;
+  QTextDocument document;
+  document.setHtml(text);
+  QStringList lines;
+  for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (const auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+      for (int row = 0; row < table->rows(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columns(); ++column) {
+          const QString cell = CellText(table->cellAt(row, column));
+          if (!cell.isEmpty()) cells << cell;
+        }
+        if (!cells.isEmpty()) lines << cells.join(QStringLiteral(", "));
+      }
+    } else if (it.currentBlock().isValid() && !it.currentBlock().text().isEmpty()) {
+      lines << it.currentBlock().text();
+    }
+  }
+  return lines.join(u'\n');
+}
 
 // A sector, a launch button or DONE: a button that says what it shows and
 // whose press is the left click.
@@ -118,7 +155,7 @@ class LabelAccessible final : public QAccessibleWidget, public QAccessibleTextIn
  private:
   QString Shown() const {
     const auto* label = static_cast<const QLabel*>(widget());
-    if (label->buddy() == nullptr) return label->text();
+    if (label->buddy() == nullptr) return ShownText(label, label->text());
     // A caption's mnemonic shows as an underline: "&&" is the one '&' shown.
     QString shown;
     const QString text = label->text();
@@ -167,7 +204,7 @@ void SetLabelText(QLabel* label, const QString& text) {
   if (before == text) return;
   label->setText(text);
   if (!QAccessible::isActive()) return;  // nobody listening: build nothing
-  QAccessibleTextUpdateEvent update(label, 0, before, text);
+  QAccessibleTextUpdateEvent update(label, 0, ShownText(label, before), ShownText(label, text));
   QAccessible::updateAccessibility(&update);
   QAccessibleEvent changed(label, label->accessibleName().isEmpty()
                                       ? QAccessible::NameChanged

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QListWidget>
 #include <QTest>
 
 #include "coach/board_accessible.h"
+#include "tests/board/place_words.h"
 #include "tests/coach/window_support.h"
 
 namespace gravlet::coach {
@@ -33,9 +35,9 @@ TEST(BoardAccessibility, CursorIsFocusAndEverySpotActs) {
     QString name;
     QAccessible::Role role;
   };
-  for (const Expected& e : {Expected{Place::ButtonAt(0), "Top, column 1", QAccessible::Button},
-                            Expected{Place::ButtonAt(31), "Left, row 1", QAccessible::Button},
-                            Expected{Place::SectorAt(10), "Row 2, column 3", QAccessible::CheckBox},
+  for (const Expected& e : {Expected{Place::ButtonAt(0), "Top A", QAccessible::Button},
+                            Expected{Place::ButtonAt(31), "Left 1", QAccessible::Button},
+                            Expected{Place::SectorAt(10), "C2", QAccessible::CheckBox},
                             Expected{Place::DoneButton(), "Done", QAccessible::Button}}) {
     QAccessibleInterface* child = board->child(AccessibleChildIndex(e.spot));
     ASSERT_NE(child, nullptr);
@@ -72,6 +74,43 @@ TEST(BoardAccessibility, CursorIsFocusAndEverySpotActs) {
   EXPECT_TRUE(cell->state().checked);
   EXPECT_EQ(cell->text(QAccessible::Description), "marked");
   EXPECT_EQ(window.game().markers(), 1);
+}
+
+// Every place is named by the letters and numbers drawn round the board, a
+// blue pair names its partner the same way, and the panel's tables read as
+// words, not markup.
+TEST(BoardAccessibility, NamedAsTheBoardIsLabelled) {
+  Recorded record;
+  CoachWindow window(std::make_unique<RecordingFeedback>(record), 7, 1);
+  window.StartGame(7, 3);  // Gravlets at B2, C5 and H8: Top A leaves by Left 1
+  window.show();
+  QAccessibleInterface* board = QAccessible::queryAccessibleInterface(window.boardView());
+  ASSERT_NE(board, nullptr);
+  for (int p = 0; p < PositionCount; ++p) {
+    EXPECT_EQ(board->child(AccessibleChildIndex(Place::ButtonAt(p)))->text(QAccessible::Name),
+              gravlet::testing::LaunchButtonWords(p));
+  }
+  for (int k = 0; k < SectorCount; ++k) {
+    EXPECT_EQ(board->child(AccessibleChildIndex(Place::SectorAt(k)))->text(QAccessible::Name),
+              gravlet::testing::SectorWords(k));
+  }
+
+  window.Press(Place::ButtonAt(0));
+  EXPECT_EQ(board->child(AccessibleChildIndex(Place::ButtonAt(0)))->text(QAccessible::Description),
+            "exit pair with Left 1");
+  EXPECT_EQ(board->child(AccessibleChildIndex(Place::ButtonAt(31)))->text(QAccessible::Description),
+            "exit pair with Top A");
+  EXPECT_EQ(window.probeList()->item(0)->text(), "Top A: exit Left 1");
+
+  window.SetOddsShown(true);
+  ASSERT_TRUE(testing::WaitForAnalysis(window));
+  window.Point(Place::ButtonAt(1));
+  const QString pointed = testing::ReadAloud(window.pointLabel());
+  EXPECT_TRUE(pointed.startsWith("Top B (")) << pointed.toStdString();
+  EXPECT_TRUE(pointed.contains("\ncaptured, ")) << pointed.toStdString();
+  const QString odds = testing::ReadAloud(window.oddsLabel());
+  EXPECT_TRUE(odds.contains("Best positions:\n")) << odds.toStdString();
+  EXPECT_FALSE(odds.contains('<') || pointed.contains('<')) << "markup read aloud";
 }
 
 }  // namespace

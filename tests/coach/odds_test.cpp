@@ -13,6 +13,7 @@
 
 #include "lab/cli.h"
 #include "lab/observations.h"
+#include "tests/board/place_words.h"
 #include "tests/coach/window_support.h"
 #include "window/image_canvas.h"
 
@@ -93,11 +94,11 @@ TEST(Odds, AgreeWithTheLab) {
     // The ring marks the best position in green, and only that one; when no
     // probe can tell anything more, none, and none is ranked.
     const bool worthIt = lab::Bits(*shown, best) > 0;
-    EXPECT_EQ(
-        window.oddsLabel()->text().contains(QStringLiteral("Best positions:\n  %1").arg(best, 2)),
-        worthIt)
-        << where << ": " << window.oddsLabel()->text().toStdString();
-    EXPECT_EQ(window.oddsLabel()->text().contains("Best positions:"), worthIt) << where;
+    const QString read = testing::ReadAloud(window.oddsLabel());
+    EXPECT_EQ(read.contains("Best positions:\n" + gravlet::testing::LaunchButtonWords(best) + ", "),
+              worthIt)
+        << where << ": " << read.toStdString();
+    EXPECT_EQ(read.contains("Best positions:"), worthIt) << where;
     informative += worthIt;
     for (int p = 0; p < 32; ++p) {
       const QRect r = SceneLayout.Rect(Place::ButtonAt(p));
@@ -161,7 +162,8 @@ TEST(Odds, SwitchKeepsTheOddsOfTheSameState) {
   const lab::Analysis* first = window.analysis();
   ASSERT_NE(first, nullptr);
   const QString odds = window.oddsLabel()->text();
-  EXPECT_TRUE(odds.startsWith("Layouts that fit: ")) << odds.toStdString();
+  EXPECT_TRUE(testing::ReadAloud(window.oddsLabel()).startsWith("Layouts that fit: "))
+      << odds.toStdString();
 
   window.SetOddsShown(false);
   EXPECT_FALSE(box->isChecked());

@@ -84,7 +84,8 @@ TEST(Panel, NoFlashWhileTheOddsAreWorkedOut) {
   window.SetOddsShown(true);
   ASSERT_TRUE(testing::WaitForAnalysis(window));
   const QString first = window.oddsLabel()->text();
-  ASSERT_TRUE(first.startsWith("Layouts that fit: ")) << first.toStdString();
+  ASSERT_TRUE(testing::ReadAloud(window.oddsLabel()).startsWith("Layouts that fit: "))
+      << first.toStdString();
   const QImage tinted = window.scene();
 
   delay = 100;
@@ -107,7 +108,8 @@ TEST(Panel, NoFlashWhileTheOddsAreWorkedOut) {
   EXPECT_FALSE(window.oddsLabel()->text().contains("Working out"));
   Spin(300);
   ASSERT_TRUE(window.analysisPending());
-  EXPECT_TRUE(window.oddsLabel()->text().startsWith("Working out the odds...\nLayouts that fit: "))
+  EXPECT_TRUE(testing::ReadAloud(window.oddsLabel())
+                  .startsWith("Working out the odds...\nLayouts that fit: "))
       << window.oddsLabel()->text().toStdString();
   ASSERT_TRUE(testing::WaitForAnalysis(window));
   EXPECT_FALSE(window.oddsLabel()->text().contains("Working out"));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "tests/board/place_words.h"
 #include "tests/coach/window_support.h"
 #include "window/image_canvas.h"
 
@@ -37,7 +38,9 @@ TEST(Pointing, PartnerAndLane) {
   window.Point(Place::ButtonAt(exit));
   EXPECT_TRUE(Outlined(window.scene(), Place::ButtonAt(entry), Cyan));
   EXPECT_FALSE(Outlined(window.scene(), Place::ButtonAt(exit), Cyan));
-  EXPECT_TRUE(window.pointLabel()->text().contains(DescribeProbe(window.game().probes().back())));
+  EXPECT_EQ(window.pointLabel()->text(), gravlet::testing::LaunchButtonWords(exit) +
+                                             ": exit of the probe from " +
+                                             gravlet::testing::LaunchButtonWords(entry));
   window.Point(std::nullopt);
   EXPECT_FALSE(Outlined(window.scene(), Place::ButtonAt(entry), Cyan));
 

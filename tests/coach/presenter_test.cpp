@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <QLocale>
 #include <QStringList>
+
+#include "lab/proof.h"
+#include "tests/board/place_words.h"
 
 namespace gravlet::coach {
 namespace {
@@ -47,12 +51,10 @@ TEST(Presenter, OddsFollowTheSwitchAndTheAnalysis) {
       << odds.toStdString();
   EXPECT_EQ(odds.count('\n'), 6) << "five positions ranked";
   ASSERT_FALSE(presenter.ranked().empty());
-  EXPECT_TRUE(
-      odds.contains(QStringLiteral("\n  %1  ").arg(presenter.ranked().front().position, 2)));
   EXPECT_EQ(presenter.best(), presenter.ranked().front().position);
 
   presenter.Point(Place::SectorAt(10));
-  EXPECT_EQ(presenter.PointedText(), "Sector 10 (column 3, row 2): a Gravlet in 5% of the layouts");
+  EXPECT_EQ(presenter.PointedText(), "Sector C2: a Gravlet in 5% of the layouts");
   presenter.Point(Place::DoneButton());
   EXPECT_EQ(presenter.PointedText(), "DONE");
 
@@ -61,7 +63,98 @@ TEST(Presenter, OddsFollowTheSwitchAndTheAnalysis) {
   EXPECT_EQ(presenter.shownOdds(), nullptr);
   EXPECT_EQ(presenter.best(), std::nullopt);
   presenter.Point(Place::SectorAt(10));
-  EXPECT_EQ(presenter.PointedText(), "Sector 10 (column 3, row 2)");
+  EXPECT_EQ(presenter.PointedText(), "Sector C2");
+}
+
+// The best positions by the names on the board, each with its bits: one line
+// each for a screen reader, and for the eye a table whose bits stand in a
+// column of their own, right-aligned, so that they line up in any font.
+TEST(Presenter, RankedPositionsInBoardWords) {
+  CoachGame game(7, 3);
+  game.Press(Place::ButtonAt(0));
+  Presenter presenter(game);
+  presenter.SetOddsShown(true);
+  presenter.SetAnalysis(Analysed(game));
+  const auto analysis = presenter.analysis();
+  ASSERT_NE(analysis, nullptr);
+  std::vector<std::pair<double, int>> byBits;  // ranked again here, from the bits
+  for (int p = 0; p < PositionCount; ++p) {
+    if (!analysis->Used(p)) byBits.push_back({-lab::Bits(*analysis, p), p});
+  }
+  std::stable_sort(byBits.begin(), byBits.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  QString lines =
+      "Layouts that fit: " + QLocale(QLocale::English).toString(qulonglong(analysis->layouts)) +
+      "\nBest positions:";
+  QString rows;
+  for (int i = 0; i < 5; ++i) {
+    const QString name = testing::LaunchButtonWords(byBits[i].second);
+    const QString bits = QString::number(-byBits[i].first, 'f', 2) + " bits";
+    lines += "\n  " + name + ": " + bits;
+    rows +=
+        "<tr><td>" + name + "</td><td width=\"12\"></td><td align=\"right\">" + bits + "</td></tr>";
+  }
+  EXPECT_EQ(presenter.OddsText(), lines);
+  const QString panel = presenter.OddsPanelText();
+  EXPECT_TRUE(panel.contains(rows)) << panel.toStdString();
+  EXPECT_FALSE(panel.contains("  ")) << "nothing lined up with spaces";
+}
+
+// Game 7 of three hides its Gravlets at B2, C5 and H8. Traced by hand: Top A
+// turns off B2 and leaves by Left 1; Top B runs into B2; Right 7 has H8
+// beside its first cell; Bottom D turns off C5 and leaves by Right 6; after
+// DONE, Top E runs down the empty column E for free.
+TEST(Presenter, ProbesAndPlacesInBoardWords) {
+  CoachGame game(7, 3);
+  ASSERT_EQ(HiddenLayout(game.board()),
+            lab::SectorBit(1 * 8 + 1) | lab::SectorBit(4 * 8 + 2) | lab::SectorBit(7 * 8 + 7));
+  Presenter presenter(game);
+  struct Launch {
+    int position;
+    const char* listed;
+  };
+  const Launch launches[] = {{0, "Top A: exit Left 1"},
+                             {1, "Top B: captured"},
+                             {14, "Right 7: sent back"},
+                             {20, "Bottom D: exit Right 6"}};
+  for (const Launch& launch : launches) {
+    ASSERT_EQ(testing::LaunchButtonWords(launch.position),
+              QString(launch.listed).section(':', 0, 0));
+    ASSERT_EQ(game.Press(Place::ButtonAt(launch.position)).kind, Response::Launched);
+    EXPECT_EQ(DescribeProbe(game.probes().back()), launch.listed);
+  }
+  struct Pointed {
+    Place place;
+    const char* text;
+  };
+  const Pointed pointed[] = {
+      {Place::ButtonAt(1), "Top B: captured"},
+      {Place::ButtonAt(10), "Right 3"},
+      {Place::ButtonAt(13), "Right 6: exit of the probe from Bottom D"},
+      {Place::ButtonAt(31), "Left 1: exit of the probe from Top A"},
+      {Place::SectorAt(4 * 8 + 2), "Sector C5"},
+  };
+  for (const Pointed& p : pointed) {
+    presenter.Point(p.place);
+    EXPECT_EQ(presenter.PointedText(), p.text);
+    EXPECT_EQ(presenter.PointedPanelText(), p.text) << "no table without odds";
+  }
+
+  // "Why is this certain?" names the sector as the board does, within a
+  // sentence too.
+  EXPECT_EQ(why::PendingText(4 * 8 + 2), "Working out why sector C5 is certain...");
+  EXPECT_EQ(why::ProofText(game, 4 * 8 + 2, lab::Proof{lab::Certainty::NoLayout, {}}),
+            "No layout fits the probes so far, so nothing about sector C5 can be proved.");
+  EXPECT_EQ(why::ProofText(game, 1 * 8 + 1, lab::Proof{lab::Certainty::Occupied, {1}}),
+            "Sector B2 holds a Gravlet in every layout that fits. This probe proves it:\n"
+            "  Top B: captured");
+
+  for (const int k : {9, 34, 63}) game.Press(Place::SectorAt(k));
+  ASSERT_EQ(game.Press(Place::DoneButton()).kind, Response::Finished);
+  ASSERT_EQ(game.Press(Place::ButtonAt(4)).kind, Response::Launched);
+  EXPECT_EQ(DescribeProbe(game.probes().back()), "Top E: exit Bottom E (free, after DONE)");
+  presenter.Point(Place::ButtonAt(19));
+  EXPECT_EQ(presenter.PointedText(), "Bottom E: exit of the probe from Top E (free, after DONE)");
 }
 
 // A launch button pointed at names its probe; unused, with the odds, its
@@ -71,7 +164,7 @@ TEST(Presenter, PointedAtButton) {
   Presenter presenter(game);
   game.Press(Place::ButtonAt(4));
   presenter.Point(Place::ButtonAt(4));
-  EXPECT_EQ(presenter.PointedText(), "Position 4: " + DescribeProbe(game.probes()[0]));
+  EXPECT_EQ(presenter.PointedText(), "Top E: exit Bottom E");
 
   presenter.SetOddsShown(true);
   presenter.SetAnalysis(Analysed(game));
@@ -80,8 +173,7 @@ TEST(Presenter, PointedAtButton) {
   presenter.Point(Place::ButtonAt(q));
   const QStringList lines = presenter.PointedText().split('\n');
   ASSERT_GE(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Position %1 (").arg(q)))
-      << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].startsWith(testing::LaunchButtonWords(q) + " (")) << lines[0].toStdString();
   EXPECT_TRUE(lines[0].endsWith(" bits):")) << lines[0].toStdString();
   const lab::Analysis& odds = *presenter.analysis();
   std::uint64_t listed = 0;

@@ -111,17 +111,23 @@ class Events:
 
 # --- the coach as the player knows it -------------------------------------
 
-# The game's names: the coach's board reads as the game's does.
+# The coach's names are the letters and numbers drawn round its board:
+# columns A to H from the left, rows 1 to 8 from the top; the ring runs
+# clockwise from the top left corner.
+COLUMNS = "ABCDEFGH"
+SECTOR_NAMES = [f"{COLUMNS[k % 8]}{k // 8 + 1}" for k in range(64)]
+LAUNCH_NAMES = ([f"Top {c}" for c in COLUMNS] + [f"Right {r}" for r in range(1, 9)]
+                + [f"Bottom {c}" for c in reversed(COLUMNS)]
+                + [f"Left {r}" for r in range(8, 0, -1)])
+
+
 def launch_name(p):
-    return game_test.LAUNCH_NAMES[p]
+    return LAUNCH_NAMES[p]
 
 
 def sector_name(k):
-    return game_test.SECTOR_NAMES[k]
+    return SECTOR_NAMES[k]
 
-
-LAUNCH_NAMES = game_test.LAUNCH_NAMES
-SECTOR_NAMES = game_test.SECTOR_NAMES
 REPORTS = {"captured": "Signal lost.....", "sent back": "Signal Feedback.....",
            "exit pair": "Deviation in flight plan....."}
 
@@ -144,7 +150,7 @@ class Coach:
         self.launch = [by_name.get(n) for n in LAUNCH_NAMES]
         self.sectors = [by_name.get(n) for n in SECTOR_NAMES]
         self.done = by_name.get("Done")
-        check(None not in self.launch, "a launch button is not named by its position")
+        check(None not in self.launch, "a launch button is not named by its side and column or row")
         check(None not in self.sectors, "a sector is not named by its column and row")
         check(self.done is not None, "no child named Done")
         panel = {}
@@ -300,11 +306,12 @@ def launch(coach, events, p, used):
         wait_for(f"the other end of {launch_name(p)}", lambda: coach.launch[other].description
                  == f"exit pair with {launch_name(p)}")
         outcome, ends = ("exit pair", other), {p, other}
-        check(listed == f"{p} exit {other}", f"{launch_name(p)} reads {state!r}, listed {listed!r}")
+        check(listed == f"{launch_name(p)}: exit {launch_name(other)}",
+              f"{launch_name(p)} reads {state!r}, listed {listed!r}")
     else:
         check(state in ("captured", "sent back"), f"{launch_name(p)} reads {state!r}")
         outcome, ends = (state,), {p}
-        want = f"{p} {'hit' if state == 'captured' else 'back'}"
+        want = f"{launch_name(p)}: {state}"
         check(listed == want, f"{launch_name(p)} reads {state!r}, listed {listed!r}")
     after = [b.description for b in coach.launch]
     for q in range(32):

@@ -14,6 +14,7 @@
 
 #include "coach/history_view.h"
 #include "core_reference.h"
+#include "tests/board/place_words.h"
 #include "lab/proof.h"
 #include "window_support.h"
 
@@ -55,9 +56,7 @@ lab::Certainty BruteCertainty(const std::vector<lab::Observation>& probes, std::
   return empty ? lab::Certainty::Empty : lab::Certainty::NoLayout;
 }
 
-QString Sector(int k) {
-  return QStringLiteral("Sector %1 (column %2, row %3)").arg(k).arg(k % 8 + 1).arg(k / 8 + 1);
-}
+QString Sector(int k) { return "Sector " + gravlet::testing::SectorWords(k); }
 
 struct Played {
   Recorded record;
@@ -126,11 +125,11 @@ TEST(WhyCertain, ListsAndOutlinesTheProbesThatProveIt) {
     std::vector<int> outlined;
     for (const int i : proof->probes) {
       const ProbeRecord& probe = played.window.game().probes()[i];
-      expected << QStringLiteral("  %1 ").arg(probe.position) +
-                      (probe.outcome == ProbeOutcome::Hit ? QStringLiteral("hit")
+      expected << "  " + gravlet::testing::LaunchButtonWords(probe.position) + ": " +
+                      (probe.outcome == ProbeOutcome::Hit ? QStringLiteral("captured")
                        : probe.outcome == ProbeOutcome::Reflection
-                           ? QStringLiteral("back")
-                           : QStringLiteral("exit %1").arg(probe.exit));
+                           ? QStringLiteral("sent back")
+                           : "exit " + gravlet::testing::LaunchButtonWords(probe.exit));
       outlined.push_back(probe.position);
       if (probe.exit >= 0) outlined.push_back(probe.exit);
     }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QStringList>
 
 #include "coach/coach_window.h"
@@ -34,6 +36,13 @@ inline lab::Layout LayoutOf(const Board& board) {
     if (board.Grid.occupied(c.row, c.col)) layout |= lab::SectorBit(k);
   }
   return layout;
+}
+
+// What a screen reader reads of a panel label: its words, not the markup
+// of a table.
+inline QString ReadAloud(QLabel* label) {
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+  return read ? read->text(QAccessible::Value) : QStringLiteral("(no accessible interface)");
 }
 
 }  // namespace gravlet::coach::testing
