@@ -12,6 +12,7 @@
 
 #include "coach/analyst.h"
 #include "coach/presenter.h"
+#include "tests/board/place_words.h"
 #include "tests/coach/brute_force.h"
 
 namespace gravlet::coach {
@@ -24,15 +25,13 @@ using testing::Grouped;
 using testing::Percent;
 
 // How the panel names places, the one thing a rename of the coordinates
-// changes here.
-QString SectorName(int sector) {
-  const ColRow c = SectorToColRow(sector);
-  return QStringLiteral("Sector %1 (column %2, row %3)").arg(sector).arg(c.col + 1).arg(c.row + 1);
-}
-QString PositionName(int position) { return QString::number(position); }
+// changes here: worked out from where the pictures stand, not from the
+// coach's own naming.
+QString SectorName(int sector) { return QStringLiteral("Sector ") + gravlet::testing::SectorWords(sector); }
+QString PositionName(int position) { return gravlet::testing::LaunchButtonWords(position); }
 QString OutcomeName(int outcome) {
-  if (outcome == lab::OutcomeHit) return QStringLiteral("hit");
-  if (outcome == lab::OutcomeBack) return QStringLiteral("back");
+  if (outcome == lab::OutcomeHit) return QStringLiteral("captured");
+  if (outcome == lab::OutcomeBack) return QStringLiteral("sent back");
   return QStringLiteral("exit ") + PositionName(outcome);
 }
 
@@ -119,7 +118,7 @@ TEST(Figures, OddsAgreeWithEveryLayoutTraced) {
     EXPECT_EQ(Figure(odds[0], "^Layouts that fit: ([0-9,]+)$"), Grouped(counted.layouts));
     for (std::size_t i = 0; i < ranked.size(); ++i) {
       const QString line = odds[static_cast<int>(i) + 2].trimmed();
-      EXPECT_TRUE(line.startsWith(PositionName(ranked[i]) + ' ')) << line.toStdString();
+      EXPECT_TRUE(line.startsWith(PositionName(ranked[i]) + ':')) << line.toStdString();
       EXPECT_EQ(Figure(line, " ([0-9.]+) bits$"), Fixed(counted.bits.at(ranked[i]), 2));
     }
     ASSERT_TRUE(presenter.best().has_value());
