@@ -74,7 +74,7 @@ TEST_F(DeviceZoom, EveryScenePixelIsAWholeBlock) {
   ASSERT_TRUE(testing::WaitForAnalysis(window_));
   for (const QSize logical : {PictureRect.size(), PictureRect.size() * 2 + QSize(7, 3)}) {
     const int k = Resize(logical);
-    ASSERT_EQ(view_->zoom(), k) << logical.width() << "x" << logical.height();
+    EXPECT_EQ(view_->zoom(), k) << logical.width() << "x" << logical.height();
     const QImage shot = Painted(window_);
     const QImage& scene = window_.scene();
     const QPoint origin = view_->sceneOrigin();
@@ -123,8 +123,8 @@ TEST_F(DeviceZoom, MouseFindsThePlaceToThePixel) {
       for (const auto& c : cases) {
         PointAt(*view_, c.at);
         EXPECT_EQ(window_.presenter().pointed() == place, c.hits)
-            << "zoom " << k << " place " << place.index << " kind " << static_cast<int>(place.kind) << " device "
-            << c.at.x() << "," << c.at.y();
+            << "zoom " << k << " place " << place.index << " kind " << static_cast<int>(place.kind)
+            << " device " << c.at.x() << "," << c.at.y();
       }
     }
     for (const CoordinateLabel& label : CoordinateLabels()) {
@@ -134,8 +134,8 @@ TEST_F(DeviceZoom, MouseFindsThePlaceToThePixel) {
   }
   const QRect button = SceneLayout.Rect(Place::ButtonAt(13));
   const QPointF last = testing::ViewPointOf(
-      *view_, view_->sceneOrigin() + (button.bottomRight() + QPoint(1, 1)) * view_->zoom() -
-                  QPoint(1, 1));
+      *view_,
+      view_->sceneOrigin() + (button.bottomRight() + QPoint(1, 1)) * view_->zoom() - QPoint(1, 1));
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
     QMouseEvent event(type, last, view_->mapToGlobal(last), Qt::LeftButton, held, Qt::NoModifier);
@@ -178,8 +178,8 @@ TEST_F(DeviceZoom, CoordinatesBesideTheRing) {
   const auto drawn = [&](const QImage& shot) {
     std::vector<QImage> out;
     for (const CoordinateLabel& label : labels) {
-      out.push_back(shot.copy(QRect(view_->sceneOrigin() + label.box.topLeft() * k,
-                                    label.box.size() * k)));
+      out.push_back(
+          shot.copy(QRect(view_->sceneOrigin() + label.box.topLeft() * k, label.box.size() * k)));
     }
     return out;
   };
