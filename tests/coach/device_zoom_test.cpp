@@ -120,6 +120,10 @@ TEST_F(DeviceZoom, MouseFindsThePlaceToThePixel) {
                    {first - QPoint(0, 1), false},
                    {last + QPoint(1, 0), false},
                    {last + QPoint(0, 1), false}};
+      // What a screen reader is told of the place's extent holds its pixels.
+      const QRectF told(view_->PlaceRect(place));
+      EXPECT_TRUE(told.contains(testing::ViewPointOf(*view_, first)));
+      EXPECT_TRUE(told.contains(testing::ViewPointOf(*view_, last + QPoint(1, 1))));
       for (const auto& c : cases) {
         PointAt(*view_, c.at);
         EXPECT_EQ(window_.presenter().pointed() == place, c.hits)
