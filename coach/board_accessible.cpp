@@ -50,10 +50,7 @@ class PlaceAccessible final : public QAccessibleInterface, public QAccessibleAct
   }
 
   QRect rect() const override {
-    const QRect scene = view_.sceneRect();
-    const int zoom = view_.zoom();
-    const QRect r = SceneLayout.Rect(place_);
-    const QRect local(scene.topLeft() + r.topLeft() * zoom, r.size() * zoom);
+    const QRect local = view_.PlaceRect(place_);
     return QRect(view_.mapToGlobal(local.topLeft()), local.size());
   }
 

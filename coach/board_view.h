@@ -20,10 +20,18 @@ class BoardView final : public QWidget {
  public:
   explicit BoardView(CoachWindow& window);
 
-  // The whole-number zoom the scene is drawn at, and where it stands.
+  // The zoom: how many device pixels wide and high each scene pixel is
+  // drawn, a whole number at any scale factor of the screen.
   int zoom() const;
-  QRect sceneRect() const;
+  // The device pixel, counted in the window's device pixels, where scene
+  // pixel (0, 0) is drawn; always a whole pixel.
+  QPoint sceneOrigin() const;
+  // Where a place is drawn, in the view's own coordinates.
+  QRect PlaceRect(Place place) const;
   QSize sizeHint() const override;
+  // The size the view needs for the largest zoom whose picture fits `room`
+  // (both in the toolkit's logical pixels) on a screen of this ratio.
+  static QSize FittingSize(QSize room, qreal devicePixelRatio);
   // Ends a press of the mouse without a click: the board it began on is
   // gone, or the mouse was taken away.
   void CancelPress();
@@ -40,7 +48,12 @@ class BoardView final : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  std::optional<Place> PlaceUnder(QPoint widgetPoint) const;
+  // The window's device pixels where the view's own (0, 0) stands: a
+  // fraction at some scale factors.
+  QPointF DeviceOffset() const;
+  // The whole device pixels the view covers, in the window's.
+  QRect DeviceArea() const;
+  std::optional<Place> PlaceUnder(QPointF widgetPoint) const;
 
   CoachWindow& window_;
   ClickRule click_;

@@ -146,7 +146,7 @@ CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, 
   label(QStringLiteral("Keys"), true)
       ->setText(QStringLiteral("Arrows move, Space or Enter presses, N new game, "
                                "3 / 4 / 5 Gravlets, O odds, W why certain, H history"));
-  central->setMinimumWidth(SceneWidth + 260);
+  central->setMinimumWidth(PictureRect.width() + 260);
   for (QLabel* l : central->findChildren<QLabel*>()) l->setMaximumWidth(260);
   scroll->setFixedWidth(260 + scroll->verticalScrollBar()->sizeHint().width() + 4);
   setCentralWidget(central);
@@ -174,8 +174,7 @@ CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     constexpr int Panel = 340, Margins = 40;
     const QSize room = screen->availableGeometry().size() - QSize(Panel, Margins + 40);
-    const int zoom = std::max(1, std::min(room.width() / SceneWidth, room.height() / SceneHeight));
-    resize(SceneWidth * zoom + Panel, SceneHeight * zoom + Margins);
+    resize(BoardView::FittingSize(room, screen->devicePixelRatio()) + QSize(Panel, Margins));
   }
 }
 

@@ -76,7 +76,28 @@ class SceneCanvas final : public Canvas {
   ImageCanvas image_;
 };
 
+// The black of the field and the ring runs from 5 to 355 each way; the
+// bands lie just outside it.
+constexpr int RingLow = 5;
+constexpr int RingHigh = 356;
+
 }  // namespace
+
+std::array<CoordinateLabel, 4 * FieldSize> CoordinateLabels() {
+  std::array<CoordinateLabel, 4 * FieldSize> labels;
+  for (int i = 0; i < FieldSize; ++i) {
+    // Column i and row i stand where the pictures of the top and left ring do.
+    const int x = BorderPicPosition(i).x();
+    const int y = BorderPicPosition(4 * FieldSize - 1 - i).y();
+    const QString letter(QChar(u'A' + i));
+    const QString number = QString::number(i + 1);
+    labels[i] = {QRect(x, RingLow - LabelBand, PictureSide, LabelBand), letter};
+    labels[FieldSize + i] = {QRect(x, RingHigh, PictureSide, LabelBand), letter};
+    labels[2 * FieldSize + i] = {QRect(RingLow - LabelBand, y, LabelBand, PictureSide), number};
+    labels[3 * FieldSize + i] = {QRect(RingHigh, y, LabelBand, PictureSide), number};
+  }
+  return labels;
+}
 
 Rgb PathColour(int probe) {
   // Eight, so that paths crossing in one column or row are told apart; the
@@ -120,6 +141,11 @@ const QImage& SceneRenderer::Backdrop(GameNumber number) {
     Board scratch;
     ClockRandom random(number);  // the same stars a game painted from this seed shows
     DrawBoard(canvas, scratch, random);
+    // The view frames the whole picture, bands and all; the bevel the game
+    // gives its client area would cut through the side bands.
+    // Its bottom row is the picture's, so the dark side of that bevel.
+    canvas.OutlineRect(0, 0, SceneWidth - 1, SceneHeight - 1, colour::LightGrey);
+    canvas.FillRect(0, SceneHeight - 1, SceneWidth - 1, SceneHeight - 1, colour::DarkGrey);
     backdropNumber_ = number;
   }
   return backdrop_;

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 
 #include "board/canvas.h"
 #include "board/geometry.h"
@@ -19,11 +20,31 @@
 
 namespace gravlet::coach {
 
-// The playfield of the game's client area with its frame, and DONE below
-// it: the game's places where the game has them.
+// The coordinates written round the ring stand in bands this many scene
+// pixels deep: left of the left ring, right of the right ring, above the top
+// ring and below the bottom one.
+inline constexpr int LabelBand = 12;
+
+// The playfield of the game's client area, and DONE below it past the band of
+// the bottom letters: the game's places where the game has them.
 inline constexpr int SceneWidth = 361;
-inline constexpr int SceneHeight = 432;
-inline constexpr BoardLayout SceneLayout{QRect(148, 362, 64, 64)};
+inline constexpr int SceneHeight = 432 + LabelBand;
+inline constexpr BoardLayout SceneLayout{QRect(148, 362 + LabelBand, 64, 64)};
+
+// What the view shows, in scene pixels: the scene with a band on its left,
+// top and right, framed by a raised bevel. The view scales it as one.
+inline constexpr QRect PictureRect(-LabelBand, -LabelBand, SceneWidth + 2 * LabelBand,
+                                   SceneHeight + LabelBand);
+
+// A coordinate as the board shows it: the column's letter above the top ring
+// and below the bottom one, the row's number left and right of the side
+// rings, each centred on its column or row within its band.
+struct CoordinateLabel {
+  QRect box;  // in scene pixels; no place lies in it
+  QString text;
+};
+// Top A-H, bottom A-H, left 1-8, right 1-8.
+std::array<CoordinateLabel, 4 * FieldSize> CoordinateLabels();
 
 // Path colours, one per probe in turn, eight before they come round again:
 // the example screens' red and yellow, then colours that stand apart on black.

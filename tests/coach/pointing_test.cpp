@@ -68,11 +68,12 @@ TEST(BoardZoom, WholeNumberAndCrisp) {
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 8, 1);
   window.show();
   for (int zoom : {1, 2, 3}) {
-    window.boardView()->setFixedSize(SceneWidth * zoom + 20, SceneHeight * zoom + 7);
+    BoardView* view = window.boardView();
+    view->setFixedSize(PictureRect.width() * zoom + 20, PictureRect.height() * zoom + 7);
     QApplication::processEvents();
-    ASSERT_EQ(window.boardView()->zoom(), zoom);
-    const QImage shot = window.boardView()->grab().toImage();
-    const QPoint origin = window.boardView()->sceneRect().topLeft();
+    ASSERT_EQ(view->zoom(), zoom);
+    const QImage shot = view->grab().toImage();
+    const QPoint origin = view->sceneOrigin() - view->mapTo(&window, QPoint());
     for (QPoint at : {QPoint(100, 100), QPoint(57, 57), QPoint(200, 380), QPoint(7, 7)}) {
       const QRgb want = window.scene().pixel(at);
       for (int dy = 0; dy < zoom; ++dy) {
@@ -91,10 +92,10 @@ TEST(MousePlay, PressThenRelease) {
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 9, 1);
   window.show();
   BoardView* view = window.boardView();
-  view->setFixedSize(SceneWidth * 2, SceneHeight * 2);
+  view->setFixedSize(PictureRect.size() * 2);
   QApplication::processEvents();
   const QPoint centre =
-      view->sceneRect().topLeft() + SceneLayout.Rect(Place::ButtonAt(4)).center() * 2;
+      testing::ViewPointOfScene(*view, SceneLayout.Rect(Place::ButtonAt(4)).center()).toPoint();
   QTest::mousePress(view, Qt::LeftButton, {}, centre);
   EXPECT_TRUE(window.game().probes().empty());
   QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
@@ -111,10 +112,10 @@ TEST(MousePlay, ReleasedElsewhereDoesNothing) {
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 9, 1);
   window.show();
   BoardView* view = window.boardView();
-  view->setFixedSize(SceneWidth * 2, SceneHeight * 2);
+  view->setFixedSize(PictureRect.size() * 2);
   QApplication::processEvents();
   const auto centre = [view](Place place) {
-    return view->sceneRect().topLeft() + SceneLayout.Rect(place).center() * 2;
+    return testing::ViewPointOfScene(*view, SceneLayout.Rect(place).center()).toPoint();
   };
   const QImage plain = window.scene();
   const struct {
@@ -124,7 +125,7 @@ TEST(MousePlay, ReleasedElsewhereDoesNothing) {
       {Place::ButtonAt(3), centre(Place::ButtonAt(5))},
       {Place::ButtonAt(3), centre(Place::SectorAt(20))},
       {Place::SectorAt(20), centre(Place::ButtonAt(3))},
-      {Place::ButtonAt(3), view->sceneRect().topLeft() + QPoint(1, 1)},  // on no place
+      {Place::ButtonAt(3), testing::ViewPointOfScene(*view, {1, 1}).toPoint()},  // on no place
   };
   for (const auto& c : cases) {
     QTest::mousePress(view, Qt::LeftButton, {}, centre(c.pressed));

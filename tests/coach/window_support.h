@@ -29,6 +29,19 @@ inline bool WaitForAnalysis(const CoachWindow& window) {
   return true;
 }
 
+// Where the toolkit reports the mouse on the view when it stands on the
+// top-left corner of the given device pixel (counted in the window's device
+// pixels, as BoardView::sceneOrigin is): a fraction at some scale factors.
+inline QPointF ViewPointOf(const BoardView& view, QPointF devicePixel) {
+  return devicePixel / view.devicePixelRatioF() - QPointF(view.mapTo(view.window(), QPoint()));
+}
+
+// The middle of scene pixel `at`, as the view shows it, in its own coordinates.
+inline QPointF ViewPointOfScene(const BoardView& view, QPoint at) {
+  const int k = view.zoom();
+  return ViewPointOf(view, QPointF(view.sceneOrigin() + at * k) + QPointF(k, k) / 2);
+}
+
 inline lab::Layout LayoutOf(const Board& board) {
   lab::Layout layout = 0;
   for (int k = 0; k < SectorCount; ++k) {
