@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include "board/coordinates.h"
 #include "board/painting.h"
 #include "coach/presenter.h"
 #include "window/image_canvas.h"
@@ -89,8 +90,8 @@ std::array<CoordinateLabel, 4 * FieldSize> CoordinateLabels() {
     // Column i and row i stand where the pictures of the top and left ring do.
     const int x = BorderPicPosition(i).x();
     const int y = BorderPicPosition(4 * FieldSize - 1 - i).y();
-    const QString letter(QChar(u'A' + i));
-    const QString number = QString::number(i + 1);
+    const QString letter(ColumnLetter(i));
+    const QString number = RowNumber(i);
     labels[i] = {QRect(x, RingLow - LabelBand, PictureSide, LabelBand), letter};
     labels[FieldSize + i] = {QRect(x, RingHigh, PictureSide, LabelBand), letter};
     labels[2 * FieldSize + i] = {QRect(RingLow - LabelBand, y, LabelBand, PictureSide), number};
