@@ -71,6 +71,11 @@ QString SharePercent(std::uint64_t count, std::uint64_t total) {
 }
 
 void Presenter::SetAnalysis(std::shared_ptr<const lab::Analysis> analysis) {
+  if (analysis && !analysis->outcomesCounted) {
+    shares_ = std::move(analysis);
+    return;
+  }
+  shares_.reset();
   analysis_ = std::move(analysis);
   stale_ = false;
   working_ = false;
@@ -79,15 +84,19 @@ void Presenter::SetAnalysis(std::shared_ptr<const lab::Analysis> analysis) {
 
 void Presenter::MarkStale() {
   stale_ = analysis_ != nullptr;
+  shares_.reset();
   working_ = false;
 }
 
 // After DONE the analysis is of the probes before it: the odds as they
 // stood when DONE was pressed.
-const lab::Analysis* Presenter::shownOdds() const { return oddsShown_ ? analysis_.get() : nullptr; }
+const lab::Analysis* Presenter::shownOdds() const {
+  if (!oddsShown_) return nullptr;
+  return shares_ ? shares_.get() : analysis_.get();
+}
 
 std::optional<int> Presenter::best() const {
-  const lab::Analysis* odds = shownOdds();
+  const lab::Analysis* odds = rankedOdds();
   if (odds == nullptr || game_.finished() || odds->layouts == 0 || ranked_.empty() ||
       ranked_.front().bits <= 0 || game_.board().BorderUsed[ranked_.front().position] != 0) {
     return std::nullopt;
@@ -110,8 +119,9 @@ QString Presenter::MarkersText() const {
 QString Presenter::OddsText() const {
   if (!oddsShown_) return {};
   const QString working = working_ ? QStringLiteral("Working out the odds...") : QString();
-  if (!analysis_) return working;
-  QString text = QStringLiteral("Layouts that fit: %1").arg(Count(analysis_->layouts));
+  const lab::Analysis* odds = shownOdds();
+  if (!odds) return working;
+  QString text = QStringLiteral("Layouts that fit: %1").arg(Count(odds->layouts));
   if (stale_ && working_) text = working + '\n' + text;
   if (game_.finished()) return QStringLiteral("When DONE was pressed:\n") + text;
   // A position that tells nothing is no advice: with one layout left, none.
@@ -158,7 +168,7 @@ QString Presenter::VerdictText() const {
 }
 
 std::vector<Presenter::OutcomeShare> Presenter::PointedOutcomes() const {
-  const lab::Analysis* odds = shownOdds();
+  const lab::Analysis* odds = rankedOdds();
   if (!pointed_ || pointed_->kind != Place::LaunchButton) return {};
   const int p = pointed_->index;
   if (!odds || odds->Used(p) || game_.board().BorderUsed[p] != 0 || odds->layouts == 0) return {};
@@ -186,8 +196,9 @@ QString Presenter::PointedHeading() const {
         text += QStringLiteral(": ") + DescribeProbe(probe);
       }
     }
-    if (odds && !odds->Used(p) && game_.board().BorderUsed[p] == 0 && odds->layouts > 0) {
-      text += QStringLiteral(" (%1 bits):").arg(lab::Bits(*odds, p), 0, 'f', 2);
+    const lab::Analysis* ranking = rankedOdds();
+    if (ranking && !ranking->Used(p) && game_.board().BorderUsed[p] == 0 && ranking->layouts > 0) {
+      text += QStringLiteral(" (%1 bits):").arg(lab::Bits(*ranking, p), 0, 'f', 2);
     }
   } else if (pointed_ && pointed_->kind == Place::Sector) {
     // The lab's sector number, with the column and row counted from 1 as a
