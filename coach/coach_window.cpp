@@ -57,7 +57,7 @@ class NumberEdit final : public QLineEdit {
 }  // namespace
 
 CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, unsigned threads,
-                         Analyst::Work work)
+                         Analyst::Work work, Prover::Work proofs)
     : feedback_(feedback ? std::move(feedback) : std::make_unique<SystemFeedback>()),
       game_(number == 0 ? ClockGameNumber() : number) {
   static const bool accessible = [] {
@@ -142,7 +142,7 @@ CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, 
   listCaption->setBuddy(probeList_);
   side->addWidget(probeList_, 1);
   verdict_ = label(QStringLiteral("Verdict"), true);
-  AddWhyAndHistory(central, side);
+  AddWhyAndHistory(central, side, std::move(proofs));
   label(QStringLiteral("Keys"), true)
       ->setText(QStringLiteral("Arrows move, Space or Enter presses, N new game, "
                                "3 / 4 / 5 Gravlets, O odds, W why certain, H history"));
@@ -151,13 +151,13 @@ CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, 
   scroll->setFixedWidth(260 + scroll->verticalScrollBar()->sizeHint().width() + 4);
   setCentralWidget(central);
 
-  analyst_ = std::make_unique<Analyst>(
-      [this](std::uint64_t ticket, std::shared_ptr<const lab::Analysis> analysis) {
-        QMetaObject::invokeMethod(
-            this, [this, ticket, analysis] { AnalysisArrived(ticket, analysis); },
-            Qt::QueuedConnection);
-      },
-      threads, std::move(work));
+  const auto arrived = [this](std::uint64_t, std::shared_ptr<const lab::Analysis> analysis) {
+    AnalysisArrived(std::move(analysis));
+  };
+  analyst_ =
+      std::make_unique<Analyst>([this](std::function<void()> call) { Post(std::move(call)); },
+                                arrived, threads, std::move(work));
+  analyst_->OnShares(arrived);  // the tints and the count, ahead of the ranking
   workingTimer_ = new QTimer(this);
   workingTimer_->setSingleShot(true);
   workingTimer_->setInterval(250);
@@ -338,11 +338,16 @@ void CoachWindow::RequestAnalysis() {
   workingTimer_->start();
 }
 
-void CoachWindow::AnalysisArrived(std::uint64_t ticket,
-                                  std::shared_ptr<const lab::Analysis> analysis) {
-  if (ticket != pendingTicket_) return;  // for a state already left
-  pendingTicket_ = 0;
-  answered_ = pendingRequest_;
+void CoachWindow::Post(std::function<void()> call) {
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+// Only the newest request's answers come here (the analyst drops the rest).
+void CoachWindow::AnalysisArrived(std::shared_ptr<const lab::Analysis> analysis) {
+  if (analysis->outcomesCounted) {
+    pendingTicket_ = 0;
+    answered_ = pendingRequest_;
+  }
   presenter_.SetAnalysis(std::move(analysis));
   if (game_.finished()) SetLabelText(verdict_, presenter_.VerdictText());
   ShowOdds();
@@ -356,8 +361,10 @@ void CoachWindow::ShowOdds() {
   state_.oddsStale = presenter_.oddsStale();
   state_.best = presenter_.best();
   SetLabelText(odds_, presenter_.OddsPanelText());
-  odds_->setEnabled(!state_.oddsStale);
-  point_->setEnabled(!state_.oddsStale);
+  // The count may be new while the outcomes and the ranking are still the
+  // last ones.
+  odds_->setEnabled(!presenter_.rankingStale());
+  point_->setEnabled(!presenter_.rankingStale());
 }
 
 void CoachWindow::ShowPointed() {
@@ -377,7 +384,7 @@ void CoachWindow::ShowScene() {
 
 namespace gravlet::coach {
 
-void CoachWindow::AddWhyAndHistory(QWidget* central, QVBoxLayout* side) {
+void CoachWindow::AddWhyAndHistory(QWidget* central, QVBoxLayout* side, Prover::Work proofs) {
   auto* row = new QHBoxLayout;
   side->addLayout(row);
   // Clicked, they leave the keyboard with the board.
@@ -396,11 +403,9 @@ void CoachWindow::AddWhyAndHistory(QWidget* central, QVBoxLayout* side) {
   historyMessage_ = label(QStringLiteral("History"));
   historyMessage_->setWordWrap(false);  // one line
 
-  prover_ = std::make_unique<Prover>([this](std::uint64_t ticket, lab::Proof proof) {
-    QMetaObject::invokeMethod(
-        this, [this, ticket, proof = std::move(proof)] { ProofArrived(ticket, proof); },
-        Qt::QueuedConnection);
-  });
+  prover_ = std::make_unique<Prover>(
+      [this](std::function<void()> call) { Post(std::move(call)); },
+      [this](std::uint64_t, const lab::Proof& proof) { ProofArrived(proof); }, std::move(proofs));
 }
 
 void CoachWindow::AskWhy() {
@@ -430,8 +435,8 @@ void CoachWindow::AskWhy(std::optional<int> sector) {
   ShowScene();
 }
 
-void CoachWindow::ProofArrived(std::uint64_t ticket, const lab::Proof& proof) {
-  if (ticket != proofTicket_ || !proofAsked_) return;  // overtaken
+// Only the newest request's proof comes here (the prover drops the rest).
+void CoachWindow::ProofArrived(const lab::Proof& proof) {
   proofTicket_ = 0;
   const int sector = proofAsked_->sector;
   state_.proof = why::PositionsOf(game_, proof);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,9 +40,11 @@ class CoachWindow final : public QMainWindow {
  public:
   // Without a `feedback` it beeps and shows real message boxes; `threads`
   // is handed to the lab (0: one per core).
-  // `work` answers the analyses (the lab's, but in tests).
+  // `work` answers the analyses and `proofs` the proofs (the lab's, but in
+  // tests).
   explicit CoachWindow(std::unique_ptr<Feedback> feedback = nullptr, GameNumber number = 0,
-                       unsigned threads = 0, Analyst::Work work = Analyst::LabAnalysis);
+                       unsigned threads = 0, Analyst::Work work = {},
+                       Prover::Work proofs = Prover::LabProof);
   ~CoachWindow() override;
 
   const CoachGame& game() const { return game_; }
@@ -55,6 +58,9 @@ class CoachWindow final : public QMainWindow {
   void SetOddsShown(bool shown);
   // True while an analysis is still to come for the current state.
   bool analysisPending() const { return pendingTicket_ != 0; }
+  // What became of the analyses and the proofs asked for.
+  Analyst::Counts analysisCounts() const { return analyst_->counts(); }
+  Prover::Counts proofCounts() const { return prover_->counts(); }
 
   // Input, from the board view or from tests.
   void Press(Place place);
@@ -103,10 +109,13 @@ class CoachWindow final : public QMainWindow {
   void ShowOdds();
   void ShowPointed();
   void RequestAnalysis();
-  void AnalysisArrived(std::uint64_t ticket, std::shared_ptr<const lab::Analysis> analysis);
+  // The newest request's count and shares, then its full analysis.
+  void AnalysisArrived(std::shared_ptr<const lab::Analysis> analysis);
+  // Runs `call` on this window's thread, unless the window is gone by then.
+  void Post(std::function<void()> call);
 
-  void AddWhyAndHistory(QWidget* central, QVBoxLayout* side);
-  void ProofArrived(std::uint64_t ticket, const lab::Proof& proof);
+  void AddWhyAndHistory(QWidget* central, QVBoxLayout* side, Prover::Work proofs);
+  void ProofArrived(const lab::Proof& proof);
   void ForgetStaleProof();  // a proof of another game or other probes goes
   void KeepFinishedGame();
   void ShowHistoryMessage(const QString& message);

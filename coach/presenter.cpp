@@ -90,6 +90,11 @@ QString SharePercent(std::uint64_t count, std::uint64_t total) {
 }
 
 void Presenter::SetAnalysis(std::shared_ptr<const lab::Analysis> analysis) {
+  if (analysis && !analysis->outcomesCounted) {
+    shares_ = std::move(analysis);
+    return;
+  }
+  shares_.reset();
   analysis_ = std::move(analysis);
   stale_ = false;
   working_ = false;
@@ -98,15 +103,19 @@ void Presenter::SetAnalysis(std::shared_ptr<const lab::Analysis> analysis) {
 
 void Presenter::MarkStale() {
   stale_ = analysis_ != nullptr;
+  shares_.reset();
   working_ = false;
 }
 
 // After DONE the analysis is of the probes before it: the odds as they
 // stood when DONE was pressed.
-const lab::Analysis* Presenter::shownOdds() const { return oddsShown_ ? analysis_.get() : nullptr; }
+const lab::Analysis* Presenter::shownOdds() const {
+  if (!oddsShown_) return nullptr;
+  return shares_ ? shares_.get() : analysis_.get();
+}
 
 std::optional<int> Presenter::best() const {
-  const lab::Analysis* odds = shownOdds();
+  const lab::Analysis* odds = rankedOdds();
   if (odds == nullptr || game_.finished() || odds->layouts == 0 || ranked_.empty() ||
       ranked_.front().bits <= 0 || game_.board().BorderUsed[ranked_.front().position] != 0) {
     return std::nullopt;
@@ -130,13 +139,14 @@ Presenter::Odds Presenter::OddsParts() const {
   Odds odds;
   if (!oddsShown_) return odds;
   const QString working = working_ ? QStringLiteral("Working out the odds...") : QString();
-  if (!analysis_) {
+  const lab::Analysis* shown = shownOdds();
+  if (!shown) {
     if (working_) odds.lines.append(working);
     return odds;
   }
   if (stale_ && working_) odds.lines.append(working);
   if (game_.finished()) odds.lines.append(QStringLiteral("When DONE was pressed:"));
-  odds.lines.append(QStringLiteral("Layouts that fit: %1").arg(Count(analysis_->layouts)));
+  odds.lines.append(QStringLiteral("Layouts that fit: %1").arg(Count(shown->layouts)));
   if (game_.finished()) return odds;
   // A position that tells nothing is no advice: with one layout left, none.
   const std::size_t telling = std::min<std::size_t>(
@@ -203,7 +213,7 @@ QString Presenter::VerdictText() const {
 }
 
 std::vector<Presenter::OutcomeShare> Presenter::PointedOutcomes() const {
-  const lab::Analysis* odds = shownOdds();
+  const lab::Analysis* odds = rankedOdds();
   if (!pointed_ || pointed_->kind != Place::LaunchButton) return {};
   const int p = pointed_->index;
   if (!odds || odds->Used(p) || game_.board().BorderUsed[p] != 0 || odds->layouts == 0) return {};
@@ -235,8 +245,9 @@ QString Presenter::PointedHeading() const {
         if (probe.afterDone) text += QStringLiteral(" (free, after DONE)");
       }
     }
-    if (odds && !odds->Used(p) && game_.board().BorderUsed[p] == 0 && odds->layouts > 0) {
-      text += QStringLiteral(" (%1):").arg(BitsText(lab::Bits(*odds, p)));
+    const lab::Analysis* ranking = rankedOdds();
+    if (ranking && !ranking->Used(p) && game_.board().BorderUsed[p] == 0 && ranking->layouts > 0) {
+      text += QStringLiteral(" (%1):").arg(BitsText(lab::Bits(*ranking, p)));
     }
   } else if (pointed_ && pointed_->kind == Place::Sector) {
     text = SectorTitle(pointed_->index);

@@ -30,6 +30,9 @@ class Presenter {
   bool wantsAnalysis() const { return oddsShown_ || game_.finished(); }
 
   // The analysis of the current state, ranked here once; null forgets it.
+  // One with the count and the shares alone (outcomesCounted false) shows
+  // its count and tints at once, and the last outcomes and ranking stay,
+  // dimmed, until the full one comes.
   void SetAnalysis(std::shared_ptr<const lab::Analysis> analysis);
   // The game moved on and the next analysis is being worked out: the last
   // one stays shown, dimmed, until it comes, so nothing flashes.
@@ -38,11 +41,13 @@ class Presenter {
   void SetWorking(bool working) { working_ = working; }
   // The analysis of the current state; null while it is still to come.
   const lab::Analysis* analysis() const { return stale_ ? nullptr : analysis_.get(); }
-  // The odds the board shows, the last ones while the next are worked out:
-  // none while switched off, after DONE, or before the first has come.
+  // The count and the tints the board shows, the last ones while the next
+  // are worked out: none while switched off, or before the first has come.
   const lab::Analysis* shownOdds() const;
-  // The odds shown belong to the state before.
-  bool oddsStale() const { return stale_ && shownOdds() != nullptr; }
+  // The count and the tints shown belong to the state before.
+  bool oddsStale() const { return stale_ && !shares_ && shownOdds() != nullptr; }
+  // The outcome chances and the ranking shown belong to the state before.
+  bool rankingStale() const { return stale_ && rankedOdds() != nullptr; }
   // The unused positions, most telling first, while odds are shown.
   const std::vector<lab::ProbeChoice>& ranked() const { return ranked_; }
   // The position marked as the best on the ring: only one that tells
@@ -85,6 +90,8 @@ class Presenter {
   bool oddsShown_ = false;
   std::shared_ptr<const lab::Analysis> analysis_;
   bool stale_ = false;
+  // The current state's count and shares, while its full analysis is to come.
+  std::shared_ptr<const lab::Analysis> shares_;
   bool working_ = false;
   std::vector<lab::ProbeChoice> ranked_;
   std::optional<Place> pointed_;
@@ -95,6 +102,8 @@ class Presenter {
   };
   Odds OddsParts() const;
   QString PointedHeading() const;
+  // The analysis the outcome chances and the ranking come from.
+  const lab::Analysis* rankedOdds() const { return oddsShown_ ? analysis_.get() : nullptr; }
 };
 
 // A fresh game number from the clock.

@@ -1,18 +1,15 @@
 // Works out why a sector is certain off the window's thread, as the Analyst
-// does the odds: only the newest request matters, one still waiting is
-// replaced by a newer one, and a proof in flight is cancelled by a newer
-// request (or by Cancel, as a new game does) and never delivered.
+// does the odds: the newest request only (see LatestOnly), so a proof in
+// flight is stopped by a newer request (or by Cancel, as a new game does)
+// and never delivered.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "coach/latest_only.h"
 #include "lab/proof.h"
 
 namespace gravlet::coach {
@@ -25,32 +22,31 @@ struct ProofRequest {
 };
 
 class Prover {
- public:
-  // `deliver` runs on the worker thread with the ticket of the request
-  // answered; it must hand the proof over to its own thread itself.
-  using Deliver = std::function<void(std::uint64_t ticket, lab::Proof proof)>;
+  using Worker = LatestOnly<ProofRequest, lab::Proof>;
 
-  explicit Prover(Deliver deliver);
-  ~Prover();  // cancels the proof in flight, drops what waits
-  Prover(const Prover&) = delete;
-  Prover& operator=(const Prover&) = delete;
+ public:
+  using Job = Worker::Job;
+  using Post = Worker::Post;
+  using Counts = Worker::Counts;
+  // Runs on the owner's thread (through `post`) with the ticket of the
+  // request answered, while it is still the newest.
+  using Deliver = Worker::Deliver;
+  // What answers a request in tests; by default the lab's proof.
+  using Work = Worker::Work;
+  static std::optional<lab::Proof> LabProof(const ProofRequest& request, const Job& job);
+
+  // Closing stops the proof in flight and drops what waits.
+  explicit Prover(Post post, Deliver deliver, Work work = LabProof)
+      : worker_(std::move(work), std::move(post), std::move(deliver)) {}
 
   // Queues `request` in place of any still waiting; returns its ticket.
-  std::uint64_t Request(ProofRequest request);
-  // Drops what waits and cancels the proof in flight.
-  void Cancel();
+  std::uint64_t Request(ProofRequest request) { return worker_.Request(std::move(request)); }
+  // Drops what waits and stops the proof in flight.
+  void Cancel() { worker_.Cancel(); }
+  Counts counts() const { return worker_.counts(); }
 
  private:
-  void Run();
-
-  Deliver deliver_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::optional<ProofRequest> waiting_;
-  // Written under the mutex; read without it by the proof in flight.
-  std::atomic<std::uint64_t> ticket_ = 0;
-  std::atomic<bool> stopping_ = false;
-  std::thread worker_;
+  Worker worker_;
 };
 
 }  // namespace gravlet::coach

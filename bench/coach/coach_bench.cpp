@@ -5,6 +5,10 @@
 //   count and shares handed back by the worker thread, and to the full
 //   analysis the ranking comes from, on the slowest inputs known. Limits:
 //   16 ms (a frame) and 40 ms of wall time, medians.
+// - PressToTints, PressToRanking: the same seen from the window: a probe
+//   pressed (as a key or a click does) on a game whose probes give the slow
+//   input, to the new tints and count drawn on the window's thread, and to
+//   the ranking shown (printed, not limited: the analysis times above are).
 // - KeyToBoard: an arrow key with the odds on, from the key event to the
 //   board redrawn with the cursor moved. Limit: 1 ms.
 // - KeyToFrame: the same and the frame that shows it on screen (printed,
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -43,11 +48,12 @@ void AnalysisUpdate(benchmark::State& state, const std::string& name, bool share
   std::mutex mutex;
   std::condition_variable arrived;
   std::uint64_t answered = 0, shared = 0;
-  Analyst analyst([&](std::uint64_t ticket, std::shared_ptr<const lab::Analysis>) {
-    std::lock_guard lock(mutex);
-    answered = ticket;
-    arrived.notify_all();
-  });
+  Analyst analyst(Analyst::CallHere,
+                  [&](std::uint64_t ticket, std::shared_ptr<const lab::Analysis>) {
+                    std::lock_guard lock(mutex);
+                    answered = ticket;
+                    arrived.notify_all();
+                  });
   analyst.OnShares([&](std::uint64_t ticket, std::shared_ptr<const lab::Analysis>) {
     std::lock_guard lock(mutex);
     shared = ticket;
@@ -108,6 +114,48 @@ struct Coach {
   CoachWindow window;
   int step = 0;
 };
+
+// The first game whose probes, launched in order, give `observations`.
+GameNumber GameGiving(const std::vector<lab::Observation>& observations) {
+  for (GameNumber number = 1;; ++number) {
+    CoachGame game(number, 5);
+    for (const lab::Observation& seen : observations) game.Press(Place::ButtonAt(seen.position));
+    if (game.observations() == observations) return number;
+  }
+}
+
+// `shares`: timed to the tints; otherwise to the ranking.
+void PressToOdds(benchmark::State& state, const std::string& name, bool shares) {
+  const std::vector<lab::Observation>& observations = SlowInputs().at(name);
+  const GameNumber number = GameGiving(observations);
+  CoachWindow window(std::make_unique<Quiet>(), number);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window never showed");
+  window.SetOddsShown(true);
+  const auto wait = [](const std::function<bool()>& done) {
+    while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  };
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.StartGame(number, 5);
+    for (std::size_t i = 0; i + 1 < observations.size(); ++i) {
+      window.Press(Place::ButtonAt(observations[i].position));
+    }
+    wait([&] { return !window.analysisPending(); });
+    Coach::DrawFrame();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    window.Press(Place::ButtonAt(observations.back().position));
+    wait([&] { return shares ? !window.presenter().oddsStale() : !window.analysisPending(); });
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(seconds.back());
+    wait([&] { return !window.analysisPending(); });
+  }
+  if (window.game().observations() != observations) state.SkipWithError("not the slow input");
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
+}
 
 void KeyToBoard(benchmark::State& state) {
   Coach coach;
@@ -174,6 +222,15 @@ int main(int argc, char* argv[]) {
           ->Unit(benchmark::kMillisecond)
           ->Iterations(20);
       limits.push_back({full + "/iterations:20/manual_time", shares ? 0.016 : 0.040});
+    }
+  }
+  for (const auto& [name, observations] : SlowInputs()) {
+    for (const bool shares : {true, false}) {
+      const std::string full = (shares ? "PressToTints/" : "PressToRanking/") + name;
+      benchmark::RegisterBenchmark(full.c_str(), PressToOdds, name, shares)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(20);
     }
   }
   benchmark::RegisterBenchmark("KeyToBoard", KeyToBoard)

@@ -46,7 +46,7 @@ TEST(Analyst, NewestRequestWins) {
   Deliveries deliveries;
   std::uint64_t last = 0;
   {
-    Analyst analyst(deliveries.Sink(), 1);
+    Analyst analyst(Analyst::CallHere, deliveries.Sink(), 1);
     for (const auto& stage : Stages) last = analyst.Request({5, stage});
     ASSERT_TRUE(deliveries.WaitFor(last));
     EXPECT_EQ(analyst.latest(), last);
@@ -70,12 +70,12 @@ struct Stalling {
 
   Analyst::Work Work() {
     return [this](const AnalysisRequest& request, unsigned,
-                  const lab::Cancelled& stop) -> std::optional<lab::Analysis> {
+                  const Analyst::Job& job) -> std::optional<lab::Analysis> {
       lab::Analysis answer;
       answer.gravlets = request.gravlets;
       if (request.gravlets == 4) return answer;
       started.set_value();
-      for (auto until = std::chrono::steady_clock::now() + 20s; !stop();) {
+      for (auto until = std::chrono::steady_clock::now() + 20s; !job.overtaken();) {
         if (std::chrono::steady_clock::now() > until) return answer;  // never cancelled
         std::this_thread::sleep_for(1ms);
       }
@@ -102,7 +102,7 @@ TEST(Analyst, NewerRequestCancelsTheOneInFlight) {
   Deliveries deliveries;
   Stalling work;
   {
-    Analyst analyst(deliveries.Sink(), 1, work.Work());
+    Analyst analyst(Analyst::CallHere, deliveries.Sink(), 1, work.Work());
     analyst.Request({3, Stages[1]});
     work.WaitStarted();
     const std::uint64_t newer = analyst.Request({4, Stages[1]});
@@ -125,7 +125,7 @@ TEST(Analyst, NewerRequestCancelsTheOneInFlight) {
 // Asking again for what was just answered costs no second analysis.
 TEST(Analyst, RepeatIsAnsweredFromMemory) {
   Deliveries deliveries;
-  Analyst analyst(deliveries.Sink(), 1);
+  Analyst analyst(Analyst::CallHere, deliveries.Sink(), 1);
   const std::uint64_t first = analyst.Request({4, Stages[2]});
   ASSERT_TRUE(deliveries.WaitFor(first));
   const std::uint64_t again = analyst.Request({4, Stages[2]});
@@ -141,7 +141,7 @@ TEST(Analyst, RepeatIsAnsweredFromMemory) {
 TEST(Analyst, NarrowsOrStartsAgainAndSendsTheSharesFirst) {
   Deliveries deliveries;
   Deliveries shares;
-  Analyst analyst(deliveries.Sink(), 1);
+  Analyst analyst(Analyst::CallHere, deliveries.Sink(), 1);
   analyst.OnShares(shares.Sink());
   const AnalysisRequest requests[] = {{5, Stages[0]}, {5, Stages[1]}, {5, Stages[3]},
                                       {5, Stages[2]}, {4, Stages[4]}, {5, Stages[4]}};

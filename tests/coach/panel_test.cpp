@@ -60,11 +60,10 @@ TEST(Panel, ManyOutcomesKeepTheWindow) {
 
 // The lab's analysis, answered after `delay` milliseconds.
 Analyst::Work Delayed(const std::atomic<int>& delay) {
-  return
-      [&delay](const AnalysisRequest& request, unsigned threads, const lab::Cancelled& cancelled) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay.load()));
-        return Analyst::LabAnalysis(request, threads, cancelled);
-      };
+  return [&delay](const AnalysisRequest& request, unsigned threads, const Analyst::Job& job) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay.load()));
+    return Analyst::LabAnalysis(request, threads, job);
+  };
 }
 
 void Spin(int ms) {

@@ -314,5 +314,46 @@ TEST(Presenter, Counters) {
   EXPECT_EQ(presenter.MarkersText(), "Markers 1 / 4");
 }
 
+// The count and the shares of the state now (an analysis with outcomesCounted
+// false) show at once; the outcome chances and the ranking stay those of the
+// state before, dimmed, until the full analysis comes.
+TEST(Presenter, SharesBeforeTheRanking) {
+  CoachGame game(7, 3);
+  Presenter presenter(game);
+  presenter.SetOddsShown(true);
+  presenter.SetAnalysis(Analysed(game));
+  const QString before = presenter.OddsText();
+  ASSERT_TRUE(before.contains("\nBest positions:")) << before.toStdString();
+  game.Press(Place::ButtonAt(4));
+  int q = 0;
+  while (game.board().BorderUsed[q] != 0) ++q;
+  presenter.Point(Place::ButtonAt(q));
+  const QString pointedBefore = presenter.PointedText();
+  presenter.MarkStale();
+  EXPECT_TRUE(presenter.oddsStale());
+  EXPECT_TRUE(presenter.rankingStale());
+
+  lab::Deduction deduction(3);
+  for (const lab::Observation& seen : game.observations()) deduction.Observe(seen, 1);
+  presenter.SetAnalysis(std::make_shared<const lab::Analysis>(deduction.Shares()));
+  const std::shared_ptr<const lab::Analysis> full = Analysed(game);
+  ASSERT_NE(presenter.shownOdds(), nullptr);
+  EXPECT_EQ(presenter.shownOdds()->layouts, full->layouts);
+  EXPECT_EQ(presenter.shownOdds()->sectors, full->sectors);
+  EXPECT_FALSE(presenter.oddsStale()) << "the tints are the new ones";
+  EXPECT_TRUE(presenter.rankingStale());
+  EXPECT_EQ(presenter.analysis(), nullptr) << "the full analysis is still to come";
+  const QString count = QLocale(QLocale::English).toString(qulonglong(full->layouts));
+  EXPECT_EQ(presenter.OddsText(), "Layouts that fit: " + count + before.mid(before.indexOf('\n')));
+  EXPECT_EQ(presenter.PointedText(), pointedBefore) << "the outcome chances of the state before";
+
+  presenter.SetAnalysis(full);
+  EXPECT_FALSE(presenter.rankingStale());
+  const std::vector<lab::ProbeChoice> ranked = lab::RankProbes(*full);
+  ASSERT_EQ(presenter.ranked().size(), ranked.size());
+  EXPECT_EQ(presenter.ranked().front().position, ranked.front().position);
+  EXPECT_NE(presenter.PointedText(), pointedBefore);
+}
+
 }  // namespace
 }  // namespace gravlet::coach
