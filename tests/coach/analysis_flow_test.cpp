@@ -87,7 +87,8 @@ TEST(AnalysisFlow, CountAndTintsComeBeforeTheRanking) {
   release = true;
   ASSERT_TRUE(testing::WaitForAnalysis(window));
   EXPECT_TRUE(window.oddsLabel()->isEnabled());
-  EXPECT_TRUE(testing::ReadAloud(window.oddsLabel()).startsWith("Layouts that fit: " + count + "\n"));
+  EXPECT_TRUE(
+      testing::ReadAloud(window.oddsLabel()).startsWith("Layouts that fit: " + count + "\n"));
   EXPECT_EQ(window.presenter().ranked().size(), lab::RankProbes(direct).size());
   EXPECT_EQ(window.scene().pixel(corner), early) << "the ranking left the tints as they were";
   EXPECT_FALSE(testing::ReadAloud(window.oddsLabel()).contains("Working out"));

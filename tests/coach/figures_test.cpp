@@ -27,7 +27,9 @@ using testing::Percent;
 // How the panel names places, the one thing a rename of the coordinates
 // changes here: worked out from where the pictures stand, not from the
 // coach's own naming.
-QString SectorName(int sector) { return QStringLiteral("Sector ") + gravlet::testing::SectorWords(sector); }
+QString SectorName(int sector) {
+  return QStringLiteral("Sector ") + gravlet::testing::SectorWords(sector);
+}
 QString PositionName(int position) { return gravlet::testing::LaunchButtonWords(position); }
 QString OutcomeName(int outcome) {
   if (outcome == lab::OutcomeHit) return QStringLiteral("captured");

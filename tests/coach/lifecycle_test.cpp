@@ -98,8 +98,8 @@ class Gate {
 struct TheAnalyst {
   static std::unique_ptr<Analyst> Make(OwnerThread& owner, Gate& gate) {
     return std::make_unique<Analyst>(
-        owner.Post(),
-        [&owner](std::uint64_t ticket, auto) { owner.delivered.push_back(ticket); }, 1,
+        owner.Post(), [&owner](std::uint64_t ticket, auto) { owner.delivered.push_back(ticket); },
+        1,
         [&gate](const AnalysisRequest&, unsigned,
                 const Analyst::Job& job) -> std::optional<lab::Analysis> {
           if (!gate.Hold(job)) return std::nullopt;
@@ -112,8 +112,7 @@ struct TheAnalyst {
 struct TheProver {
   static std::unique_ptr<Prover> Make(OwnerThread& owner, Gate& gate) {
     return std::make_unique<Prover>(
-        owner.Post(),
-        [&owner](std::uint64_t ticket, auto) { owner.delivered.push_back(ticket); },
+        owner.Post(), [&owner](std::uint64_t ticket, auto) { owner.delivered.push_back(ticket); },
         [&gate](const ProofRequest&, const Prover::Job& job) -> std::optional<lab::Proof> {
           if (!gate.Hold(job)) return std::nullopt;
           return lab::Proof{};
