@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <QWindow>
 #include <wayland-client.h>
@@ -13,7 +15,9 @@
 namespace gravlet {
 namespace {
 
+// The bar's height includes the outline above it and the line below it.
 constexpr int BarHeight = 26;
+constexpr int Edge = 1;
 constexpr int ButtonWidth = 30;
 constexpr int TitleIndent = 8;
 constexpr int TitlePixelSize = 13;
@@ -41,13 +45,16 @@ bool CompositorDrawsTitleBars() {
   return offered;
 }
 
+// The bar across the top and a one-pixel outline round the window, in one
+// widget over the whole window, masked to the two, so that everything else
+// reaches the window's own children.
 class TitleBar : public QWidget {
  public:
   TitleBar(QWidget& window, TitleButtons buttons)
       : QWidget(&window), window_(window), buttons_(buttons) {
     setObjectName(QStringLiteral("OwnTitleBar"));
     setMouseTracking(true);
-    setGeometry(0, 0, window.width(), BarHeight);
+    Fit();
     window.installEventFilter(this);
   }
 
@@ -55,9 +62,8 @@ class TitleBar : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &window_) {
       switch (event->type()) {
-        case QEvent::Resize: setGeometry(0, 0, window_.width(), BarHeight); break;
-        case QEvent::WindowTitleChange:
-        case QEvent::ActivationChange: update(); break;
+        case QEvent::Resize: Fit(); break;
+        case QEvent::WindowTitleChange: update(); break;
         default: break;
       }
     }
@@ -67,12 +73,15 @@ class TitleBar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const QPalette& colours = palette();
-    painter.fillRect(rect(), colours.color(QPalette::Window));
-    painter.fillRect(0, height() - 1, width(), 1, colours.color(QPalette::Mid));
+    painter.fillRect(0, 0, width(), BarHeight, colours.color(QPalette::Window));
+    painter.fillRect(0, BarHeight - 1, width(), 1, colours.color(QPalette::Mid));
+    const QColor outline = colours.color(QPalette::Dark);
+    painter.fillRect(0, 0, width(), Edge, outline);
+    painter.fillRect(0, height() - Edge, width(), Edge, outline);
+    painter.fillRect(0, 0, Edge, height(), outline);
+    painter.fillRect(width() - Edge, 0, Edge, height(), outline);
 
-    const int buttonCount = buttons_ == TitleButtons::MinimiseAndClose ? 2 : 1;
-    for (int i = 0; i < buttonCount; ++i) {
-      const Button button = i == 0 ? Button::Close : Button::Minimise;
+    for (Button button : Buttons()) {
       const QRect box = ButtonBox(button);
       if (button == pressed_ && button == hovered_) {
         painter.fillRect(box, colours.color(QPalette::Mid));
@@ -87,8 +96,9 @@ class TitleBar : public QWidget {
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(colours.color(QPalette::WindowText));
-    const QRect titleBox(TitleIndent, 0, width() - buttonCount * ButtonWidth - 2 * TitleIndent,
-                         height() - 1);
+    const int left = Edge + TitleIndent;
+    const int right = ButtonBox(Buttons().back()).left() - TitleIndent;
+    const QRect titleBox(left, Edge, right - left, BarHeight - 1 - Edge);
     const QString title =
         painter.fontMetrics().elidedText(window_.windowTitle(), Qt::ElideRight, titleBox.width());
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
@@ -96,8 +106,9 @@ class TitleBar : public QWidget {
 
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
-    pressed_ = ButtonAt(event->position().toPoint());
-    if (pressed_ == Button::None) {
+    const QPoint at = event->position().toPoint();
+    pressed_ = ButtonAt(at);
+    if (pressed_ == Button::None && at.y() < BarHeight) {
       // The compositor moves the window from here on, until the release.
       if (QWindow* handle = window_.windowHandle()) handle->startSystemMove();
     }
@@ -143,14 +154,25 @@ class TitleBar : public QWidget {
  private:
   enum class Button { None, Close, Minimise };
 
+  void Fit() {
+    setGeometry(window_.rect());
+    const QRect inside = rect().adjusted(Edge, BarHeight, -Edge, -Edge);
+    setMask(QRegion(rect()) - QRegion(inside));
+  }
+
+  // From the right.
+  QList<Button> Buttons() const {
+    if (buttons_ == TitleButtons::MinimiseAndClose) return {Button::Close, Button::Minimise};
+    return {Button::Close};
+  }
+
   QRect ButtonBox(Button button) const {
-    const int fromRight = button == Button::Close ? 1 : 2;
-    return QRect(width() - fromRight * ButtonWidth, 0, ButtonWidth, height() - 1);
+    const int fromRight = static_cast<int>(Buttons().indexOf(button)) + 1;
+    return QRect(width() - Edge - fromRight * ButtonWidth, Edge, ButtonWidth, BarHeight - 1 - Edge);
   }
 
   Button ButtonAt(QPoint point) const {
-    for (Button button : {Button::Close, Button::Minimise}) {
-      if (button == Button::Minimise && buttons_ != TitleButtons::MinimiseAndClose) continue;
+    for (Button button : Buttons()) {
       if (ButtonBox(button).contains(point)) return button;
     }
     return Button::None;
@@ -196,11 +218,10 @@ void AddTitleBarWhereNeeded(QWidget& window, TitleButtons buttons) {
   window.setWindowFlags((window.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
   const QList<QWidget*> below = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (QWidget* child : below) {
-    if (!child->isWindow()) child->move(child->x(), child->y() + BarHeight);
+    if (!child->isWindow()) child->move(child->pos() + QPoint(Edge, BarHeight));
   }
-  QMargins margins = window.contentsMargins();
-  margins.setTop(margins.top() + BarHeight);
-  window.setContentsMargins(margins);
+  const QMargins margins = window.contentsMargins();
+  window.setContentsMargins(margins + QMargins(Edge, BarHeight, Edge, Edge));
   new TitleBar(window, buttons);
 }
 

@@ -15,12 +15,12 @@ enum class TitleButtons {
 };
 
 // On Wayland, when the compositor does not draw title bars itself, makes
-// `window` frameless and puts a plain title bar across its top: the title,
-// then `buttons` at the right. Dragging the bar moves the window; the close
-// button closes it as the compositor's close would. The bar widens the
-// window's top contents margin by its height and moves the children already
-// there down by as much, so a layout or the children's own geometry keep the
-// area below unchanged. Elsewhere it does nothing.
+// `window` frameless and puts a plain title bar across its top (the title,
+// then `buttons` at the right) and a one-pixel outline round it. Dragging the
+// bar moves the window; the close button closes it as the compositor's close
+// would. The window's contents margins grow by the bar and the outline, and
+// the children already there move by as much, so a layout or the children's
+// own geometry keep the area inside unchanged. Elsewhere it does nothing.
 // Call before the window's native window is created.
 void AddTitleBarWhereNeeded(QWidget& window, TitleButtons buttons);
 

@@ -82,14 +82,14 @@ wait_window() {  # name pid width height screenshot
 }
 
 # Without title bars from the compositor each fixed window draws its own,
-# bar rows high across its top: the title at the left, the buttons at the
-# right, each a dark glyph on the bar. Prints how many glyphs stand in the
-# right-hand 96 pixels of the bar of the window at X Y W: runs of columns
-# with a dark pixel.
+# bar rows high across its top, and a one-pixel outline round it: the title
+# at the left, the buttons at the right, each a dark glyph on the bar.
+# Prints how many glyphs stand in the right-hand 96 pixels of the bar of the
+# window at X Y W, inside the outline: runs of columns with a dark pixel.
 bar=26
 title_buttons() {  # screenshot
-  convert "$work/$1" -crop "96x$bar+$((X + W - 96))+$Y" +repage -colorspace gray -negate \
-    -threshold 60% -scale 96x1! -threshold 0 -depth 8 txt:- |
+  convert "$work/$1" -crop "95x$((bar - 2))+$((X + W - 96))+$((Y + 1))" +repage -colorspace gray \
+    -negate -threshold 60% -scale 95x1! -threshold 0 -depth 8 txt:- |
     awk 'NR > 1 { dark = /#FFFFFF/; if (dark && !before) n++; before = dark } END { print n + 0 }'
 }
 
@@ -111,6 +111,7 @@ drag_bar() {  # name pid screenshot dx dy
 }
 
 # == The game
+xdotool mousemove $((out_w / 2)) $((out_h / 2))  # where the window will be
 LD_LIBRARY_PATH=$fake_canberra FAKE_CANBERRA_LOG=$work/bell.log "$game" 2>"$work/game.log" &
 game_pid=$!
 pids+=("$game_pid")
@@ -131,20 +132,21 @@ wait_any_window "the game" "$game_pid" game.png
 shot game.png
 n=$(title_buttons game.png)
 ((n == 2)) || fail "the game's title bar shows $n buttons, not minimise and close alone"
-# The bar above the 619 x 423 window (menu bar and the 619 x 404 client area).
-wait_window "the game" "$game_pid" 619 $((bar + 423)) game.png
+# The bar above the 619 x 423 window (menu bar and the 619 x 404 client
+# area), the outline round both.
+wait_window "the game" "$game_pid" 621 $((bar + 423 + 1)) game.png
 echo "game window at $X,$Y: minimise and close"
 grep -q 'set_app_id("org.example.gravlet")' "$work/game.log" ||
   fail "the game's app_id is not org.example.gravlet: $(grep -o 'set_app_id([^)]*)' "$work/game.log")"
-grep -q "set_max_size(619, $((bar + 423)))" "$work/game.log" &&
-  grep -q "set_min_size(619, $((bar + 423)))" "$work/game.log" ||
+grep -q "set_max_size(621, $((bar + 424)))" "$work/game.log" &&
+  grep -q "set_min_size(621, $((bar + 424)))" "$work/game.log" ||
   fail "the game's window does not tell the compositor its fixed size"
 
 drag_bar "the game" "$game_pid" dragged.png 40 30
 echo "dragging the title bar moved the game to $X,$Y"
 
 # Board pixel (x, y) on the screen.
-bx() { echo $((X + $1)); }
+bx() { echo $((X + 1 + $1)); }
 by() { echo $((Y + bar + 19 + $1)); }
 [[ $(colour dragged.png "$(bx 58)" "$(by 23)") == C0C0C0 ]] || fail "no launch button where the board should be"
 
@@ -232,7 +234,7 @@ xdotool mousemove $((out_w / 2)) $((out_h / 2))  # where the window will be
 "$game" 2>"$work/game2.log" &
 game_pid=$!
 pids+=("$game_pid")
-wait_window "the game" "$game_pid" 619 $((bar + 423)) game2.png
+wait_window "the game" "$game_pid" 621 $((bar + 424)) game2.png
 drag_bar "the game" "$game_pid" corner.png $((out_w - 200 - X)) $((out_h - 100 - Y))
 # Help > Rules, the pointer then back where it was, so that only the rules
 # window changes the screen.
@@ -266,7 +268,7 @@ echo "the close button closed the rules window"
 # The game's close button ends the game as the compositor's close would.
 X=$game_x Y=$game_y
 drag_bar "the game" "$game_pid" back.png $((100 - X)) $((100 - Y))
-W=619
+W=621
 xdotool mousemove $((X + W - 15)) $((Y + bar / 2)) click 1
 until=$((SECONDS + 5))
 while kill -0 "$game_pid" 2>/dev/null; do
