@@ -83,14 +83,18 @@ wait_window() {  # name pid width height screenshot
 
 # Without title bars from the compositor each fixed window draws its own,
 # bar rows high across its top, and a one-pixel outline round it: the title
-# at the left, the buttons at the right, each a dark glyph on the bar.
-# Prints how many glyphs stand in the right-hand 96 pixels of the bar of the
-# window at X Y W, inside the outline: runs of columns with a dark pixel.
+# at the left, the buttons at the right, each a glyph on the plain bar.
+# Prints how many glyphs stand in the right-hand 95 pixels of the bar of the
+# window at X Y W, inside the outline: runs of columns with a pixel unlike
+# the bar at the left end of that stretch.
 bar=26
 title_buttons() {  # screenshot
-  convert "$work/$1" -crop "95x$((bar - 2))+$((X + W - 96))+$((Y + 1))" +repage -colorspace gray \
-    -negate -threshold 60% -scale 95x1! -threshold 0 -depth 8 txt:- |
-    awk 'NR > 1 { dark = /#FFFFFF/; if (dark && !before) n++; before = dark } END { print n + 0 }'
+  local plain
+  plain=$(colour "$1" $((X + W - 95)) $((Y + bar / 2)))
+  convert "$work/$1" -crop "95x$((bar - 2))+$((X + W - 96))+$((Y + 1))" +repage \
+    -fuzz 10% -fill magenta -opaque "#$plain" -fuzz 0 -fill white +opaque magenta \
+    -fill black -opaque magenta -scale 95x1! -threshold 0 -depth 8 txt:- |
+    awk 'NR > 1 { glyph = /#FFFFFF/; if (glyph && !before) n++; before = glyph } END { print n + 0 }'
 }
 
 # Drags the window at X Y by its title bar by dx dy and checks it lands there;
@@ -236,8 +240,7 @@ game_pid=$!
 pids+=("$game_pid")
 wait_window "the game" "$game_pid" 621 $((bar + 424)) game2.png
 drag_bar "the game" "$game_pid" corner.png $((out_w - 200 - X)) $((out_h - 100 - Y))
-# Help > Rules, the pointer then back where it was, so that only the rules
-# window changes the screen.
+# Help > Rules, the pointer then back where it was.
 xdotool mousemove $((X + 140)) $((Y + bar + 10)) click 1
 sleep 0.5
 xdotool key r mousemove $((X + 60)) $((Y + bar / 2))
@@ -247,8 +250,10 @@ until=$((SECONDS + 10))
 while :; do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the rules window opened"
   shot rules.png
+  # What changed, but for the game's corner, which goes inactive.
   read -r W H X Y < <(convert "$work/corner.png" "$work/rules.png" -compose difference -composite \
-    -threshold 0 -format '%@\n' info: | sed 's/[x+]/ /g')
+    -threshold 0 -fill black -draw "rectangle $game_x,$game_y $out_w,$out_h" \
+    -format '%@\n' info: | sed 's/[x+]/ /g')
   ((W == out_w / 2 && H == out_h / 2)) && break
   ((SECONDS < until)) || fail "no $((out_w / 2))x$((out_h / 2)) rules window within 10 s (seen ${W}x$H)"
   sleep 0.2
