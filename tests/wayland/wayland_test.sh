@@ -4,8 +4,9 @@
 # programs start with QT_QPA_PLATFORM=wayland. Checks each window's app_id
 # (from WAYLAND_DEBUG); the title bar the fixed windows draw themselves,
 # weston drawing none: minimise and close on the game, close alone on the
-# rules window, no maximise; dragging it moves the window, a double click
-# on it leaves the game running with its board; a probe and DONE by mouse,
+# rules window and the message box, no maximise; dragging it moves the
+# window, a double click on it leaves the game running with its board; the
+# message box of DONE without markers; a probe and DONE by mouse,
 # the beep of a refused click through the desktop bell (a recording
 # stand-in for libcanberra on the library path), the minimise and close
 # buttons, and the coach played by keys.
@@ -193,6 +194,37 @@ until grep -q '^org.example.gravlet bell$' "$work/bell.log" 2>/dev/null; do
   sleep 0.1
 done
 echo "refused launch rang the bell"
+
+# DONE with no marker: the message box says so, with close alone on its
+# bar; its close button takes it away and the game goes on.
+game_w=$W game_h=$H game_x=$X game_y=$Y
+xdotool mousemove "$(bx 571)" "$(by 361)"
+sleep 0.3
+shot no-box.png
+xdotool click 1
+until=$((SECONDS + 10))
+while :; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended at DONE without markers"
+  shot box.png
+  # What changed, but for DONE under the pointer.
+  read -r W H X Y < <(convert "$work/no-box.png" "$work/box.png" -compose difference -composite \
+    -threshold 0 -fill black -draw "rectangle $(bx 539),$(by 329) $(bx 603),$(by 393)" \
+    -format '%@\n' info: | sed 's/[x+]/ /g')
+  ((W > 200 && H > 80)) && break
+  ((SECONDS < until)) || fail "no message box after DONE without markers"
+  sleep 0.2
+done
+n=$(title_buttons box.png)
+((n == 1)) || fail "the message box's title bar shows $n buttons, not close alone"
+xdotool mousemove $((X + W - 15)) $((Y + bar / 2)) click 1
+until=$((SECONDS + 5))
+while shot box-closed.png; [[ $(colour box-closed.png $((X + W / 2)) $((Y + H / 2))) != $(colour no-box.png $((X + W / 2)) $((Y + H / 2))) ]]; do
+  ((SECONDS < until)) || fail "the close button left the message box open"
+  sleep 0.2
+done
+kill -0 "$game_pid" 2>/dev/null || fail "closing the message box ended the game"
+echo "message box at $X,$Y: close alone, and it closes"
+W=$game_w H=$game_h X=$game_x Y=$game_y
 
 # Five sectors marked (cells (0,0) to (4,0)), then DONE: the game is graded
 # and DONE goes away.
