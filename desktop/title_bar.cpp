@@ -22,9 +22,8 @@ constexpr int ButtonWidth = 30;
 constexpr int TitleIndent = 8;
 constexpr int TitlePixelSize = 13;
 
-// Asks the compositor, over a connection of our own that lasts one round
-// trip, whether it offers to draw title bars (xdg-decoration). Qt asks for
-// them wherever it is offered.
+}  // namespace
+
 bool CompositorDrawsTitleBars() {
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return false;
@@ -44,6 +43,8 @@ bool CompositorDrawsTitleBars() {
   wl_display_disconnect(display);
   return offered;
 }
+
+namespace {
 
 // The bar across the top and a one-pixel outline round the window, in one
 // widget over the whole window, masked to the two, so that everything else

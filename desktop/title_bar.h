@@ -24,7 +24,13 @@ enum class TitleButtons {
 // Call before the window's native window is created.
 void AddTitleBarWhereNeeded(QWidget& window, TitleButtons buttons);
 
-// Whether the program draws its fixed windows' title bars itself.
+// Whether the program draws its fixed windows' title bars itself: on
+// Wayland, unless the compositor draws them.
 bool DrawsOwnTitleBars();
+
+// Whether the Wayland compositor that WAYLAND_DISPLAY names offers to draw
+// title bars (xdg-decoration), which Qt then asks it to. Asked over a
+// connection of our own that lasts one round trip; false without one.
+bool CompositorDrawsTitleBars();
 
 }  // namespace gravlet
