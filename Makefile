@@ -7,9 +7,10 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   ?= OFF
 CONFIGURE = cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) --preset
 # What building and running the game and the lab needs (libcanberra's header:
-# the desktop bell opens the library itself, on Wayland).
+# the desktop bell opens the library itself, on Wayland; libwayland's client
+# header: the windows ask the compositor whether it draws their title bars).
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libcli11-dev \
-                  fonts-liberation2 libcanberra-dev
+                  fonts-liberation2 libcanberra-dev libwayland-dev
 # What the tests and benchmarks add: test libraries; an X server, a window
 # manager, input and screenshots for the real-window tests (xserver-run uses
 # procps and dbus; python3-xlib the window manager that frames late); the

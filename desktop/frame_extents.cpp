@@ -118,13 +118,16 @@ void KeepUnmaximised(QWidget& window) {
 }
 
 void KeepOutOfTaskBar(QWidget& window) {
-  window.winId();
-  QWindow* handle = window.windowHandle();
+  // Elsewhere the native window is left to be made later, after the flags
+  // are final.
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (handle == nullptr || x11 == nullptr || x11->connection() == nullptr ||
+  if (x11 == nullptr || x11->connection() == nullptr ||
       QGuiApplication::platformName() != QLatin1String("xcb")) {
     return;
   }
+  window.winId();
+  QWindow* handle = window.windowHandle();
+  if (handle == nullptr) return;
   xcb_connection_t* connection = x11->connection();
   const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
   const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");

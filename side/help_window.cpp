@@ -56,9 +56,11 @@ void Help::resizeEvent(QResizeEvent* event) {
 }
 
 void Help::LayOut() {
-  const RulesLayout layout = LayOutRules(size());
-  helpText_->setGeometry(layout.text);
-  cmdClose_->setGeometry(layout.closeButton);
+  // Below a title bar of our own, where there is one.
+  const QRect client = contentsRect();
+  const RulesLayout layout = LayOutRules(client.size());
+  helpText_->setGeometry(layout.text.translated(client.topLeft()));
+  cmdClose_->setGeometry(layout.closeButton.translated(client.topLeft()));
 }
 
 }  // namespace gravlet

@@ -6,6 +6,7 @@
 
 #include "desktop/frame_extents.h"
 #include "desktop/frame_placer.h"
+#include "desktop/title_bar.h"
 
 namespace gravlet {
 namespace {
@@ -40,6 +41,7 @@ SideWindow::SideWindow(QWidget* mainWindow, const QIcon& icon, Kind kind)
 }
 
 void SideWindow::Place() {
+  AddTitleBarWhereNeeded(*this, TitleButtons::Close);
   placer_->Place();
   KeepUnmaximised(*this);
 }

@@ -34,8 +34,10 @@ class SideWindow : public QWidget {
  protected:
   virtual WindowPlacement PlacementOn(QSize screen, QMargins frame) const = 0;
 
-  // Sizes and centres the window for the frame the window manager will give
-  // it, and again for a frame it is shown in later.
+  // Puts the title bar of our own above the children, where the compositor
+  // draws none, then sizes and centres the window for the frame the window
+  // manager will give it, and again for a frame it is shown in later. Call
+  // once the children are in place.
   void Place();
 
  private:

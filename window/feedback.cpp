@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/texts.h"
+#include "desktop/title_bar.h"
 #include "window/display_text.h"
 
 namespace gravlet {
@@ -28,12 +29,19 @@ void SystemFeedback::Message(QWidget* owner, const QString& text) {
   box.setTextFormat(Qt::PlainText);
   // Some styles put a tick on OK; the box is meant to be bare.
   box.button(QMessageBox::Ok)->setIcon(QIcon());
+  AddTitleBarWhereNeeded(box, TitleButtons::Close);
   box.exec();
 }
 
 bool SystemFeedback::Ask(QWidget* owner, const QString& text) {
   const QString title = owner ? owner->window()->windowTitle() : LabelText(text::ProgramTitle);
-  return QMessageBox::question(owner, title, text) == QMessageBox::Yes;
+  // As QMessageBox::question builds it, with room for a title bar of our own.
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
+  box.addButton(QMessageBox::Yes);
+  box.addButton(QMessageBox::No);
+  AddTitleBarWhereNeeded(box, TitleButtons::Close);
+  box.exec();
+  return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
 }
 
 }  // namespace gravlet

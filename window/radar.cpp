@@ -17,6 +17,7 @@
 #include "desktop/frame_placer.h"
 #include "desktop/look.h"
 #include "desktop/placement.h"
+#include "desktop/title_bar.h"
 #include "side/side_window_set.h"
 #include "window/surface.h"
 
@@ -47,6 +48,7 @@ Radar::Radar(std::unique_ptr<Feedback> feedback, std::unique_ptr<RandomSource> r
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
+  AddTitleBarWhereNeeded(*this, TitleButtons::MinimiseAndClose);
   BuildMenus();
   BuildControls();
   layout()->setSizeConstraint(QLayout::SetFixedSize);

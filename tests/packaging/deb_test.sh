@@ -28,7 +28,8 @@ done
 build_deb "$build" "$work"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-[[ $depends == *libqt6widgets6* && $depends == *libc6* ]] ||
+# libwayland-client0: the windows ask the compositor whether it draws title bars.
+[[ $depends == *libqt6widgets6* && $depends == *libc6* && $depends == *libwayland-client0* ]] ||
   fail "Depends was not worked out from the libraries: $depends"
 
 apt=(apt-get -y -q --no-install-recommends -o DPkg::Lock::Timeout=120)

@@ -2,10 +2,14 @@
 # The game and the coach on Wayland: weston runs with its X11 back end inside
 # the test's X server, so that xdotool can click and type into it, and both
 # programs start with QT_QPA_PLATFORM=wayland. Checks each window's app_id
-# (from WAYLAND_DEBUG), that a maximise request from Qt's own title bar leaves
-# the game running with its board, a probe and DONE by mouse, the beep of a
-# refused click through the desktop bell (a recording stand-in for
-# libcanberra on the library path), and the coach played by keys.
+# (from WAYLAND_DEBUG); the title bar the fixed windows draw themselves,
+# weston drawing none: minimise and close on the game, close alone on the
+# rules window and the message box, no maximise; dragging it moves the
+# window, a double click on it leaves the game running with its board; the
+# message box of DONE without markers; a probe and DONE by mouse,
+# the beep of a refused click through the desktop bell (a recording
+# stand-in for libcanberra on the library path), the minimise and close
+# buttons, and the coach played by keys.
 #   wayland_test.sh path/to/gravlet path/to/gravlet-coach fake-canberra-folder work-folder
 set -euo pipefail
 game=$1
@@ -78,28 +82,83 @@ wait_window() {  # name pid width height screenshot
   done
 }
 
+# Without title bars from the compositor each fixed window draws its own,
+# bar rows high across its top, and a one-pixel outline round it: the title
+# at the left, the buttons at the right, each a glyph on the plain bar.
+# Prints how many glyphs stand in the right-hand 95 pixels of the bar of the
+# window at X Y W, inside the outline: runs of columns with a pixel unlike
+# the bar at the left end of that stretch.
+bar=26
+title_buttons() {  # screenshot
+  local plain
+  plain=$(colour "$1" $((X + W - 95)) $((Y + bar / 2)))
+  convert "$work/$1" -crop "95x$((bar - 2))+$((X + W - 96))+$((Y + 1))" +repage \
+    -fuzz 10% -fill magenta -opaque "#$plain" -fuzz 0 -fill white +opaque magenta \
+    -fill black -opaque magenta -scale 95x1! -threshold 0 -depth 8 txt:- |
+    awk 'NR > 1 { glyph = /#FFFFFF/; if (glyph && !before) n++; before = glyph } END { print n + 0 }'
+}
+
+# Drags the window at X Y by its title bar by dx dy and checks it lands there;
+# sets X Y to where it went.
+drag_bar() {  # name pid screenshot dx dy
+  xdotool mousemove $((X + 60)) $((Y + bar / 2)) mousedown 1 sleep 0.3 \
+    mousemove $((X + 60 + $4)) $((Y + bar / 2 + $5)) sleep 0.3 mouseup 1
+  local until=$((SECONDS + 5)) x y
+  while :; do
+    kill -0 "$2" 2>/dev/null || fail "$1 ended while dragged"
+    shot "$3"
+    read -r _ _ x y < <(box "$3")
+    ((x == X + $4 && y == Y + $5)) && break
+    ((SECONDS < until)) || fail "$1: dragging the title bar by $4,$5 moved the window from $X,$Y to $x,$y"
+    sleep 0.2
+  done
+  X=$x Y=$y
+}
+
 # == The game
+xdotool mousemove $((out_w / 2)) $((out_h / 2))  # where the window will be
 LD_LIBRARY_PATH=$fake_canberra FAKE_CANBERRA_LOG=$work/bell.log "$game" 2>"$work/game.log" &
 game_pid=$!
 pids+=("$game_pid")
-# Qt's title bar (bradient): 3 pixels of border round the 619 x 423 window
-# (menu bar and the 619 x 404 client area), 30 pixels of title above.
-wait_window "the game" "$game_pid" 625 456 game.png
-echo "game window at $X,$Y"
+# Any window first, so that a title bar of the wrong kind is told as such.
+wait_any_window() {  # name pid screenshot
+  local until=$((SECONDS + 20))
+  while :; do
+    kill -0 "$2" 2>/dev/null || fail "$1 ended at start-up"
+    shot "$3"
+    read -r W H X Y < <(box "$3")
+    ((W > 300 && H > 300)) && break
+    ((SECONDS < until)) || fail "$1: no window within 20 s"
+    sleep 0.2
+  done
+  sleep 0.5
+}
+wait_any_window "the game" "$game_pid" game.png
+shot game.png
+n=$(title_buttons game.png)
+((n == 2)) || fail "the game's title bar shows $n buttons, not minimise and close alone"
+# The bar above the 619 x 423 window (menu bar and the 619 x 404 client
+# area), the outline round both.
+wait_window "the game" "$game_pid" 621 $((bar + 423 + 1)) game.png
+echo "game window at $X,$Y: minimise and close"
 grep -q 'set_app_id("org.example.gravlet")' "$work/game.log" ||
   fail "the game's app_id is not org.example.gravlet: $(grep -o 'set_app_id([^)]*)' "$work/game.log")"
-grep -q 'set_max_size(619, 423)' "$work/game.log" && grep -q 'set_min_size(619, 423)' "$work/game.log" ||
+grep -q "set_max_size(621, $((bar + 424)))" "$work/game.log" &&
+  grep -q "set_min_size(621, $((bar + 424)))" "$work/game.log" ||
   fail "the game's window does not tell the compositor its fixed size"
 
-# Board pixel (x, y) on the screen.
-bx() { echo $((X + 3 + $1)); }
-by() { echo $((Y + H - 3 - 404 + $1)); }
-[[ $(colour game.png "$(bx 58)" "$(by 23)") == C0C0C0 ]] || fail "no launch button where the board should be"
+drag_bar "the game" "$game_pid" dragged.png 40 30
+echo "dragging the title bar moved the game to $X,$Y"
 
-# The maximise button of Qt's title bar (the middle one of three at the
-# right): the request goes out and must be taken back, the window keeping
-# its size; the next repaint, by a probe, must not end the game.
-xdotool mousemove $((X + W - 40)) $((Y + 15)) click 1
+# Board pixel (x, y) on the screen.
+bx() { echo $((X + 1 + $1)); }
+by() { echo $((Y + bar + 19 + $1)); }
+[[ $(colour dragged.png "$(bx 58)" "$(by 23)") == C0C0C0 ]] || fail "no launch button where the board should be"
+
+# A double click on a title bar asks to maximise elsewhere: here nothing may
+# be asked, the window keeps its size, and the next repaint, by a probe, must
+# not end the game.
+xdotool mousemove $((X + 60)) $((Y + bar / 2)) click --repeat 2 --delay 80 1
 sleep 1
 launch() {  # board x y of a launch button
   xdotool mousemove "$(bx "$1")" "$(by "$2")" click 1
@@ -112,14 +171,19 @@ while shot probe.png; [[ $(colour probe.png "$(bx 58)" "$(by 23)") == C0C0C0 ]];
   sleep 0.2
 done
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after a maximise request: $(tail -2 "$work/game.log")"
-grep -q 'set_maximized()' "$work/game.log" || fail "the title bar's maximise button sent no request"
+! grep -q 'set_maximized()' "$work/game.log" || fail "a double click on the title bar asked to maximise"
 read -r W2 H2 X2 Y2 < <(box probe.png)
-[[ "$W2 $H2 $X2 $Y2" == "$W $H $X $Y" ]] || fail "the window changed to ${W2}x$H2 at $X2,$Y2 after maximise"
-# The rest of the board as it was: the other launch buttons raised.
-for p in "93 23" "303 338" "23 58" "338 303"; do
-  set -- $p
-  [[ $(colour probe.png "$(bx "$1")" "$(by "$2")") == C0C0C0 ]] || fail "the board changed at $p"
+[[ "$W2 $H2 $X2 $Y2" == "$W $H $X $Y" ]] || fail "the window changed to ${W2}x$H2 at $X2,$Y2 after a double click"
+# The rest of the board as it was: every launch button but the probe's way
+# in and out still raised.
+raised=0
+for i in 0 1 2 3 4 5 6 7; do
+  for p in "$((58 + 35 * i)) 23" "$((58 + 35 * i)) 338" "23 $((58 + 35 * i))" "338 $((58 + 35 * i))"; do
+    set -- $p
+    [[ $(colour probe.png "$(bx "$1")" "$(by "$2")") == C0C0C0 ]] && ((++raised))
+  done
 done
+((raised >= 30)) || fail "only $raised of the 32 launch buttons left on the board after one probe"
 echo "maximise request survived, probe launched"
 
 # A used position is refused with the desktop's bell.
@@ -130,6 +194,37 @@ until grep -q '^org.example.gravlet bell$' "$work/bell.log" 2>/dev/null; do
   sleep 0.1
 done
 echo "refused launch rang the bell"
+
+# DONE with no marker: the message box says so, with close alone on its
+# bar; its close button takes it away and the game goes on.
+game_w=$W game_h=$H game_x=$X game_y=$Y
+xdotool mousemove "$(bx 571)" "$(by 361)"
+sleep 0.3
+shot no-box.png
+xdotool click 1
+until=$((SECONDS + 10))
+while :; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended at DONE without markers"
+  shot box.png
+  # What changed, but for DONE under the pointer.
+  read -r W H X Y < <(convert "$work/no-box.png" "$work/box.png" -compose difference -composite \
+    -threshold 0 -fill black -draw "rectangle $(bx 539),$(by 329) $(bx 603),$(by 393)" \
+    -format '%@\n' info: | sed 's/[x+]/ /g')
+  ((W > 200 && H > 80)) && break
+  ((SECONDS < until)) || fail "no message box after DONE without markers"
+  sleep 0.2
+done
+n=$(title_buttons box.png)
+((n == 1)) || fail "the message box's title bar shows $n buttons, not close alone"
+xdotool mousemove $((X + W - 15)) $((Y + bar / 2)) click 1
+until=$((SECONDS + 5))
+while shot box-closed.png; [[ $(colour box-closed.png $((X + W / 2)) $((Y + H / 2))) != $(colour no-box.png $((X + W / 2)) $((Y + H / 2))) ]]; do
+  ((SECONDS < until)) || fail "the close button left the message box open"
+  sleep 0.2
+done
+kill -0 "$game_pid" 2>/dev/null || fail "closing the message box ended the game"
+echo "message box at $X,$Y: close alone, and it closes"
+W=$game_w H=$game_h X=$game_x Y=$game_y
 
 # Five sectors marked (cells (0,0) to (4,0)), then DONE: the game is graded
 # and DONE goes away.
@@ -149,8 +244,78 @@ while shot done.png; (($(done_colours done.png) > 2)); do
   sleep 0.2
 done
 echo "DONE pressed by mouse: the game is graded"
+
+# The minimise button: the window goes from the screen, the game runs on.
+xdotool mousemove $((X + W - 45)) $((Y + bar / 2)) click 1 mousemove 5 $((out_h - 5))
+until=$((SECONDS + 5))
+# Where the window was, only the background.
+gone() {  # screenshot
+  [[ $(convert "$work/$1" -crop "${W}x$H+$X+$Y" +repage -unique-colors -depth 8 txt:- |
+    tail -n +2 | grep -c .) == 1 && $(colour "$1" $((X + W / 2)) $((Y + H / 2))) == "$background" ]]
+}
+until grep -q 'set_minimized()' "$work/game.log" && shot minimised.png && gone minimised.png; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended when minimised"
+  ((SECONDS < until)) || fail "the minimise button did not take the window from the screen"
+  sleep 0.2
+done
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended when minimised"
+echo "the minimise button minimised the game"
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
+
+# == The rules window and the close buttons, in a second game. The game goes
+# to the bottom right, where only its corner shows, so that the rules window
+# is what changes on the screen.
+xdotool mousemove $((out_w / 2)) $((out_h / 2))  # where the window will be
+"$game" 2>"$work/game2.log" &
+game_pid=$!
+pids+=("$game_pid")
+wait_window "the game" "$game_pid" 621 $((bar + 424)) game2.png
+drag_bar "the game" "$game_pid" corner.png $((out_w - 200 - X)) $((out_h - 100 - Y))
+# Help > Rules, the pointer then back where it was.
+xdotool mousemove $((X + 140)) $((Y + bar + 10)) click 1
+sleep 0.5
+xdotool key r mousemove $((X + 60)) $((Y + bar / 2))
+game_x=$X game_y=$Y
+# The rules window: half the output each way, title bar included.
+until=$((SECONDS + 10))
+while :; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the rules window opened"
+  shot rules.png
+  # What changed, but for the game's corner, which goes inactive.
+  read -r W H X Y < <(convert "$work/corner.png" "$work/rules.png" -compose difference -composite \
+    -threshold 0 -fill black -draw "rectangle $game_x,$game_y $out_w,$out_h" \
+    -format '%@\n' info: | sed 's/[x+]/ /g')
+  ((W == out_w / 2 && H == out_h / 2)) && break
+  ((SECONDS < until)) || fail "no $((out_w / 2))x$((out_h / 2)) rules window within 10 s (seen ${W}x$H)"
+  sleep 0.2
+done
+n=$(title_buttons rules.png)
+((n == 1)) || fail "the rules window's title bar shows $n buttons, not close alone"
+echo "rules window at $X,$Y: close alone"
+xdotool mousemove $((X + W - 15)) $((Y + bar / 2)) click 1
+until=$((SECONDS + 5))
+while shot rules-closed.png; [[ $(colour rules-closed.png $((X + W / 2)) $((Y + H / 2))) != "$background" ]]; do
+  ((SECONDS < until)) || fail "the close button left the rules window open"
+  sleep 0.2
+done
+kill -0 "$game_pid" 2>/dev/null || fail "closing the rules window ended the game"
+echo "the close button closed the rules window"
+
+# The game's close button ends the game as the compositor's close would.
+X=$game_x Y=$game_y
+drag_bar "the game" "$game_pid" back.png $((100 - X)) $((100 - Y))
+W=621
+xdotool mousemove $((X + W - 15)) $((Y + bar / 2)) click 1
+until=$((SECONDS + 5))
+while kill -0 "$game_pid" 2>/dev/null; do
+  ((SECONDS < until)) || fail "the close button did not end the game"
+  sleep 0.2
+done
+status=0
+wait "$game_pid" || status=$?
+((status == 0)) || fail "the close button ended the game with status $status"
+echo "the close button ended the game with status 0"
 
 # == The coach, played by keys
 "$coach" 2>"$work/coach.log" &
