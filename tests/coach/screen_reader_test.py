@@ -485,10 +485,10 @@ def wrong_count(coach, events):
                            ("You have only placed 1 Sector Marker.", "OK"))
     act(free[1], "Press")
     coach.closed("wrong-count message box", ok)
-    coach.expect_focus(coach.done, "back on the board after the message")
     for button in free:
         check(button.description == "unused" and not events.told(button),
               f"{button.name} was launched under the message box")
+    coach.expect_focus(coach.done, "back on the board after the message")
     check(has(coach.done, pyatspi.STATE_SHOWING), "DONE went on a wrong count")
 
 
@@ -551,6 +551,23 @@ def finish(coach, events, used, markers, gravlets):
     check("Markers expected on a Gravlet" in verdict, f"the verdict reads {verdict!r}")
 
 
+def probe_after_done(coach, events, gravlets):
+    """After DONE a probe costs nothing and still tells its outcome, at both
+    ends of an exit pair."""
+    p, q = next((p, t[1]) for p in range(32) if (t := game_test.trace(gravlets, p))[0] ==
+                "exit pair" and {coach.launch[p].description, coach.launch[t[1]].description}
+                == {"unused"})
+    score = coach.label("Score")
+    events.clear()
+    act(coach.launch[p], "Press")
+    for end, other in ((p, q), (q, p)):
+        text = launch_tells(end, ("exit pair", other))
+        wait_for(f"{launch_name(end)} to read {text!r}",
+                 lambda: coach.launch[end].description == text)
+        wait_told(events, coach.launch[end], text, f"a probe from {launch_name(p)} after DONE")
+    check(coach.label("Score") == score, f"a probe after DONE made the score {coach.label('Score')}")
+
+
 def play(coach, events):
     check_controls(coach)
     check_new_game(coach)
@@ -603,6 +620,7 @@ def play(coach, events):
     key(*["Down"] * 4)
     coach.expect_focus(coach.done, "down to DONE")
     finish(coach, events, used, set(markers), gravlets)
+    probe_after_done(coach, events, gravlets)
     return len(used[1])
 
 
