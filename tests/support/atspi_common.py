@@ -2,7 +2,9 @@
 test, starting and ending the program under test, and waiting on the AT-SPI
 event loop for something to happen."""
 
+import contextlib
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -90,12 +92,23 @@ def run_test(usage, body):
             end_program(process)
 
 
+@contextlib.contextmanager
+def held(pid):
+    """Keeps the program stopped for the block: whatever is sent to it
+    meanwhile waits, in the order sent, as a user's input does while the
+    program is busy."""
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        yield
+    finally:
+        os.kill(pid, signal.SIGCONT)
+
+
 def press_together(accessibles):
     """Asks each accessible for its first action while their program is
     stopped, then lets it go on: every request is waiting before the program
     handles any, as when a user's presses come while it is busy. Waits for
     every answer."""
-    import signal
     from gi.repository import Gio, GLib
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
@@ -106,8 +119,7 @@ def press_together(accessibles):
         | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
     pid = accessibles[0].get_process_id()
     answers = []
-    os.kill(pid, signal.SIGSTOP)
-    try:
+    with held(pid):
         for accessible in accessibles:
             bus.call(accessible.app.bus_name, accessible.path, "org.a11y.atspi.Action",
                      "DoAction", GLib.Variant("(i)", (0,)), GLib.VariantType("(b)"),
@@ -117,7 +129,5 @@ def press_together(accessibles):
         # Answered only once the bus has passed them on to the program.
         bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                       "GetId", None, None, Gio.DBusCallFlags.NONE, -1, None)
-    finally:
-        os.kill(pid, signal.SIGCONT)
     wait_for("every press answered", lambda: len(answers) == len(accessibles))
     bus.close_sync(None)
