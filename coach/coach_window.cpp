@@ -110,10 +110,13 @@ CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, 
       number_->setText(GameNumberText(game_.gravlets(), game_.number()));
       return;
     }
-    StartGame(choice->number, choice->gravlets);
+    if (MayThrowAwayGame()) StartGame(choice->number, choice->gravlets);
     number_->setText(GameNumberText(game_.gravlets(), game_.number()));
     view_->setFocus();
   });
+  // A key the field cannot take (an eleventh digit, a letter) is answered,
+  // not dropped without a word.
+  connect(number_, &QLineEdit::inputRejected, this, [this] { feedback_->Beep(); });
 
   gravlets_ = label(QStringLiteral("Number of Gravlets"));
   scoreTitle_ = label(QStringLiteral("Score title"));
@@ -225,11 +228,13 @@ void CoachWindow::StartGame(GameNumber number, int gravlets) {
   Answer(game_.Start(number, gravlets));
 }
 
+bool CoachWindow::MayThrowAwayGame() {
+  return game_.finished() || game_.probes().empty() ||
+         feedback_->Ask(this, presenter_.DiscardQuestion());
+}
+
 void CoachWindow::StartNewGame(std::optional<int> gravlets) {
-  if (!game_.finished() && !game_.probes().empty() &&
-      !feedback_->Ask(this, presenter_.DiscardQuestion())) {
-    return;
-  }
+  if (!MayThrowAwayGame()) return;
   if (gravlets) {
     StartGame(ClockGameNumber(), *gravlets);
   } else {
@@ -491,8 +496,9 @@ void CoachWindow::ShowHistory() {
     historyView_->resize(640, 420);  // room for every column of both tables
     connect(historyView_, &HistoryView::ReplayRequested, this,
             [this](quint32 number, int gravlets) {
-              StartGame(number, gravlets);
               activateWindow();
+              if (!MayThrowAwayGame()) return;
+              StartGame(number, gravlets);
               view_->setFocus();
             });
   }

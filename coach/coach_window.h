@@ -68,6 +68,8 @@ class CoachWindow final : public QMainWindow {
   void PressCursor();
   void StartGame(GameNumber number);
   void StartGame(GameNumber number, int gravlets);
+  // False when the player, asked, keeps a game with probes in it.
+  bool MayThrowAwayGame();
   // A new game from the clock (N, or 3 to 5 with `gravlets`), after asking
   // whether to throw away a game with probes in it.
   void StartNewGame(std::optional<int> gravlets = std::nullopt);

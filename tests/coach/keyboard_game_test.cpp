@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "coach/history_view.h"
 #include "core/texts.h"
 #include "tests/coach/window_support.h"
 #include "window/display_text.h"
@@ -168,10 +170,26 @@ TEST_F(KeyboardGame, AsksBeforeThrowingAGameAway) {
   EXPECT_EQ(record_.questions, QStringList({"Throw away this game and its 2 probes?",
                                             "Throw away this game and its 2 probes?"}));
   EXPECT_EQ(window_->game().number(), number);
+  // A typed number and a replay from the history ask the same, and a game
+  // kept stays in the field.
+  QLineEdit* edit = window_->numberEdit();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "3-77");
+  QTest::keyClick(edit, Qt::Key_Return);
+  const QTemporaryDir data;
+  window_->KeepHistory(data.path());
+  Key(Qt::Key_H);
+  ASSERT_NE(window_->historyView(), nullptr);
+  emit window_->historyView()->ReplayRequested(77, 3);
+  EXPECT_EQ(record_.questions.size(), 4);
+  EXPECT_EQ(window_->game().number(), number);
+  EXPECT_EQ(window_->game().probes().size(), 2u);
+  EXPECT_EQ(edit->text(), QStringLiteral("4-%1").arg(number));
   EXPECT_EQ(window_->game().probes().size(), 2u);
   record_.answer = true;
   Key(Qt::Key_5);
-  EXPECT_EQ(record_.questions.size(), 3);
+  EXPECT_EQ(record_.questions.size(), 5);
   EXPECT_EQ(window_->game().gravlets(), 5);
   EXPECT_TRUE(window_->game().probes().empty());
 }
@@ -230,6 +248,13 @@ TEST_F(KeyboardGame, TypedNumberReplaysTheGame) {
   EXPECT_FALSE(edit->hasFocus());
   EXPECT_EQ(window_->game().number(), 77u);
   EXPECT_EQ(edit->text(), "5-77");
+
+  // A key the field cannot take is answered with a beep, not dropped.
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "42949672950");
+  EXPECT_EQ(edit->text(), "4294967295");
+  EXPECT_EQ(record_.beeps, 2);
 }
 
 }  // namespace
