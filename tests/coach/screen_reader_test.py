@@ -593,6 +593,10 @@ def play(coach, events):
     key("ctrl+a")
     subprocess.run(["xdotool", "type", "--delay", "20", GAME_NUMBER], check=True)
     key("Return")
+    # The probe launched above would be lost: the coach asks first.
+    _, yes = coach.answer("question before the typed number throws the game away",
+                          ("Throw away this game and its probe?", "Yes"))
+    coach.closed("question", yes)
     coach.expect_focus(coach.launch[0], "the game started")
     check(text_of(coach.number) == f"5-{GAME_NUMBER}",
           f"the game number reads {text_of(coach.number)!r}")
