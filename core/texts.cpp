@@ -5,7 +5,11 @@
 namespace gravlet {
 
 std::string StrNum(long number) {
-  return number < 0 ? std::to_string(number) : " " + std::to_string(number);
+  // Inserted rather than concatenated: GCC 12 at -O3 warns wrongly about
+  // overlapping copies in `" " + std::to_string(...)`.
+  std::string text = std::to_string(number);
+  if (number >= 0) text.insert(0, 1, ' ');
+  return text;
 }
 
 std::string Paragraphs(std::initializer_list<std::string_view> paragraphs) {
