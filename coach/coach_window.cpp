@@ -185,8 +185,10 @@ CoachWindow::~CoachWindow() {
   analyst_.reset();
   prover_.reset();
   // The view calls back into this window as focus leaves it, which the
-  // toolkit does while tearing down the children, after these members.
+  // toolkit does while tearing down the children, after these members;
+  // so does the number field.
   delete view_;
+  delete number_;
 }
 
 void CoachWindow::SetOddsShown(bool shown) {

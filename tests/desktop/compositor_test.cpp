@@ -37,6 +37,8 @@ class FakeCompositor {
   ~FakeCompositor() {
     stop_ = true;
     loop_.join();
+    // A client whose hang-up was not dispatched yet is still ours to free.
+    wl_display_destroy_clients(display_);
     wl_display_destroy(display_);
   }
 

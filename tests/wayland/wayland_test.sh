@@ -17,6 +17,9 @@ coach=$2
 fake_canberra=$3
 work=$4
 rm -rf "$work"
+# Under the sanitizer build: whole stacks for the leak check, so that the one
+# suppression for Qt's Wayland display can match (ignored by other builds).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 mkdir -p "$work"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xwindow.sh"
@@ -314,7 +317,7 @@ while kill -0 "$game_pid" 2>/dev/null; do
 done
 status=0
 wait "$game_pid" || status=$?
-((status == 0)) || fail "the close button ended the game with status $status"
+((status == 0)) || fail "the close button ended the game with status $status: $(grep -v "^\[" "$work/game2.log" | tail -20)"
 echo "the close button ended the game with status 0"
 
 # == The coach, played by keys
