@@ -60,6 +60,12 @@ trap cleanup EXIT
 shot() { xwd -root -silent | convert xwd:- -crop ${out_w}x${out_h}+0+0 +repage "png:$work/$1"; }
 # The bounding box of everything but the background, as "W H X Y".
 box() { convert "$work/$1" -format '%@\n' info: | sed 's/[x+]/ /g'; }
+# The box round what changed from one screenshot to the next, but for the
+# rectangle from corner $3 to corner $4: width, height, x, y.
+changed_box() {
+  convert "$work/$1" "$work/$2" -compose difference -composite -threshold 0 -fill black \
+    -draw "rectangle $3 $4" -format '%@\n' info: | sed 's/[x+]/ /g'
+}
 colour() { convert "$work/$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
 deadline=$((SECONDS + 20))
@@ -210,9 +216,7 @@ while :; do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended at DONE without markers"
   shot box.png
   # What changed, but for DONE under the pointer.
-  read -r W H X Y < <(convert "$work/no-box.png" "$work/box.png" -compose difference -composite \
-    -threshold 0 -fill black -draw "rectangle $(bx 539),$(by 329) $(bx 603),$(by 393)" \
-    -format '%@\n' info: | sed 's/[x+]/ /g')
+  read -r W H X Y < <(changed_box no-box.png box.png "$(bx 539),$(by 329)" "$(bx 603),$(by 393)")
   ((W > 200 && H > 80)) && break
   ((SECONDS < until)) || fail "no message box after DONE without markers"
   sleep 0.2
@@ -286,9 +290,7 @@ while :; do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the rules window opened"
   shot rules.png
   # What changed, but for the game's corner, which goes inactive.
-  read -r W H X Y < <(convert "$work/corner.png" "$work/rules.png" -compose difference -composite \
-    -threshold 0 -fill black -draw "rectangle $game_x,$game_y $out_w,$out_h" \
-    -format '%@\n' info: | sed 's/[x+]/ /g')
+  read -r W H X Y < <(changed_box corner.png rules.png "$game_x,$game_y" "$out_w,$out_h")
   ((W == out_w / 2 && H == out_h / 2)) && break
   ((SECONDS < until)) || fail "no $((out_w / 2))x$((out_h / 2)) rules window within 10 s (seen ${W}x$H)"
   sleep 0.2
