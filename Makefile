@@ -13,13 +13,14 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev l
                   fonts-liberation2 libcanberra-dev libwayland-dev
 # What the tests and benchmarks add: test libraries; an X server, a window
 # manager, input and screenshots for the real-window tests (xserver-run uses
-# procps and dbus; python3-xlib the window manager that frames late); the
-# accessibility bus and its Python client; the desktop file validators and the
-# AppStream composer; the Debian package tools and lintian; the formatter; the
-# GTK platform theme through which GNOME gives Qt its dark theme; a Wayland
-# compositor and Qt's Wayland back end.
+# procps and dbus; python3-xlib the window manager that frames late; strace
+# what the game opens); the accessibility bus and its Python client; the
+# desktop file validators and the AppStream composer; the Debian package
+# tools and lintian; the formatter; the GTK platform theme through which
+# GNOME gives Qt its dark theme; a Wayland compositor and Qt's Wayland back
+# end.
 TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev \
-                  xvfb xauth xdotool x11-apps x11-utils imagemagick procps openbox \
+                  xvfb xauth xdotool x11-apps x11-utils imagemagick procps openbox strace \
                   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi python3-xlib \
                   desktop-file-utils appstream appstream-compose dpkg-dev file lintian clang-format \
                   qt6-gtk-platformtheme weston qt6-wayland

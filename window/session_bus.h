@@ -6,9 +6,11 @@
 
 namespace gravlet {
 
-// Where neither the environment nor the X display names a session bus, tells
-// D-Bus in this process's own environment that there is none, so that
-// nothing starts one. Call before the QApplication is made.
+// Where the environment names no session bus (neither its address nor the
+// user's bus in the runtime directory), tells D-Bus in this process's own
+// environment that there is none, so that nothing starts one. Opens no file
+// and no connection: a desktop that runs a bus says so in the environment.
+// Call before the QApplication is made.
 void StartNoSessionBus();
 
 }  // namespace gravlet

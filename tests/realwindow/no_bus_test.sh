@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The game keeps nothing after a run, not even a session bus. With none named
-# in the environment or on the display it starts none: after a game played and
-# ended, no process it started is left (no bus daemon, no launcher, nothing
-# such a bus would start in turn), no window on the display names a bus, and
-# nothing was written in the home folder. Where the display does name a bus,
-# the game uses that one and starts no other.
+# in the environment it starts none: after a game played and ended, no process
+# it started is left (no bus daemon, no launcher, nothing such a bus would
+# start in turn), no window on the display names a bus, and nothing was
+# written in the home folder. A bus that D-Bus started for the display earlier
+# but that the environment does not name stays the only one: the game asks
+# nothing of the display to find it, and starts no other.
 # Run it inside tests/support/xserver-run without --bus; it ends every process
 # it starts.
 #   no_bus_test.sh path/to/gravlet
@@ -15,7 +16,7 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xwindow.sh"
-need_tools xdotool xprop xwininfo dbus-launch dbus-send
+need_tools xdotool xprop xwininfo dbus-launch
 [[ -n ${DISPLAY:-} ]] || fail "no display"
 
 HOME=$(mktemp -d)
@@ -108,26 +109,19 @@ echo "no bus: nothing left after the game"
 # A bus that D-Bus started for the display earlier, for another program.
 machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)
 eval "$(dbus-launch --autolaunch="$machine" --sh-syntax)"
-bus=$DBUS_SESSION_BUS_ADDRESS
 unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 [[ -n $(bus_windows) ]] || fail "dbus-launch named no bus on the display"
 start_game "$game"
 trap cleanup EXIT
-# The game connects to that bus as its first control is built.
-connected=
-deadline=$((SECONDS + 5))
-while [[ -z $connected ]] && ((SECONDS < deadline)); do
-  for name in $(dbus-send --bus="$bus" --print-reply=literal --dest=org.freedesktop.DBus / \
-    org.freedesktop.DBus.ListNames | tr ' ' '\n' | grep '^:'); do
-    owner=$(dbus-send --bus="$bus" --print-reply=literal --dest=org.freedesktop.DBus / \
-      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
-      awk '{print $NF}' || true)  # a name gone meanwhile
-    [[ $owner != "$pid" ]] || connected=$name
-  done
-  [[ -n $connected ]] || sleep 0.05
-done
-[[ -n $connected ]] || fail "the game did not connect to the bus that the display names"
+# Its bus decisions are made before the window shows; a probe and the rules
+# window build more controls.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove "$((X + 58))" "$((Y + HEIGHT - 404 + 23))" click 1
+open_menu alt+h
+xdotool key r
+await_window '^Gravlet Rules$' "the rules window" >/dev/null
+sleep 0.5  # time for anything it set off to settle
 sessions=$(for p in $(strangers); do describe "$p"; done | grep -c '^[^ ]*dbus-daemon .*--session' || true)
 ((sessions == 1)) || fail "$sessions session buses run for the display: $(describe $(strangers))"
-echo "a bus on the display: the game connected to it ($connected) and started no other"
+echo "a bus on the display alone: the game started no other"
 echo "PASS"
