@@ -67,7 +67,7 @@ bool FramePlacer::nativeEventFilter(const QByteArray&, void*, qintptr*) {
 }
 
 void FramePlacer::QueueFollow() {
-  if (!window_.isVisible() || followQueued_) return;
+  if (settled_ || !window_.isVisible() || followQueued_) return;
   followQueued_ = true;
   QMetaObject::invokeMethod(
       this,
@@ -79,10 +79,22 @@ void FramePlacer::QueueFollow() {
 }
 
 void FramePlacer::Follow() {
-  if (!window_.isVisible()) return;
+  if (settled_ || !window_.isVisible()) return;
   const QMargins frame = CurrentFrame(window_);
-  // Only a new frame moves the window, so the player's own moves stand.
-  if (frame != placedFor_ && !frame.isNull()) PlaceFor(frame);
+  if (frame.isNull()) return;  // not framed yet
+  // A first frame other than the one told beforehand: placed for it, and
+  // settled once the window is seen in it.
+  if (frame != placedFor_) {
+    PlaceFor(frame);
+    return;
+  }
+  Settle();
+}
+
+void FramePlacer::Settle() {
+  settled_ = true;
+  window_.removeEventFilter(this);
+  QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 }  // namespace gravlet

@@ -1,6 +1,8 @@
 // Placing a top-level window by its outer size: once before it first appears,
-// for the frame the window manager says it will give, and again whenever the
-// window is shown in a frame it was not placed for.
+// for the frame the window manager says it will give, and once more if the
+// window manager frames it differently when it first shows. After that the
+// window is the player's: a later frame change (decorations switched, a new
+// theme, the window manager restarted) or a move never brings it back.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -40,11 +42,14 @@ class FramePlacer final : public QObject, public QAbstractNativeEventFilter {
   // have brought it.
   void QueueFollow();
   void Follow();
+  // Stops watching the window: it stands in the frame it was placed for.
+  void Settle();
 
   QWidget& window_;
   Wanted wanted_;
   QMargins placedFor_;
   bool followQueued_ = false;
+  bool settled_ = false;
 };
 
 }  // namespace gravlet

@@ -9,8 +9,4 @@ WindowPlacement Centred(QSize screen, QSize outer, QMargins frame) {
   return {outerRect, outerRect.marginsRemoved(frame)};
 }
 
-QRect CentredClient(QSize screen, QSize client, QMargins frame) {
-  return Centred(screen, client.grownBy(frame), frame).client;
-}
-
 }  // namespace gravlet

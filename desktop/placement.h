@@ -21,8 +21,4 @@ struct WindowPlacement {
 // client area is what the frame leaves inside it.
 WindowPlacement Centred(QSize screen, QSize outer, QMargins frame);
 
-// A window of a given client size, centred by its outer size. Returns the
-// client rectangle.
-QRect CentredClient(QSize screen, QSize client, QMargins frame);
-
 }  // namespace gravlet
