@@ -80,10 +80,10 @@ bench: deps
 	  QT_QPA_PLATFORM=offscreen build-release/bench/coach/coach_bench || status=1; exit $$status
 
 # bench-startup: the game's start-up against a bare Qt window with one label,
-# on a real X server (Xvfb), once with no session bus (the bare window has
-# D-Bus start one for the display; the game starts none but uses one the
-# display names) and once with one running (as on a desktop); and its answer
-# to a click, offscreen (not part of make test).
+# on a real X server (Xvfb), once with no session bus (neither program may
+# start one: the bare window is told there is none, as the game tells itself)
+# and once with one running (as on a desktop); and its answer to a click,
+# offscreen (not part of make test).
 bench-startup: deps
 	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target startup_bench response_bench

@@ -1,6 +1,9 @@
 // Start-up of the game against the least a Qt Widgets program can show: the
 // real gravlet and bare_window (one window, one label) start in turn on the
 // same display, each with first_frame preloaded to report its first frame.
+// Both meet the same session bus: where the environment names none, the bare
+// window is told there is none, as the game tells itself, so that neither
+// has D-Bus start one for the display; the run fails if a bus was started.
 // Prints, for each, the median and fastest time from process start to the
 // first frame on screen and the median peak memory (resident set up to a
 // short settle after that frame), then the ratio of the times and the
@@ -16,10 +19,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +34,10 @@ extern char** environ;
 
 namespace {
 
-// The game's start-up against the bare window's, medians: with a session bus
+// The game's start-up against the bare window's, medians, with a session bus
 // running (named in the environment, as on a desktop) and without one.
-constexpr double TimeLimitWithBus = 1.25;
-constexpr double TimeLimitWithoutBus = 1.15;
-constexpr double MemoryLimitMb = 5;  // the game's peak memory above the bare window's
+constexpr double TimeLimit = 1.15;
+constexpr double MemoryLimitMb = 3;  // the game's peak memory above the bare window's
 
 struct Run {
   double firstFrameMs;
@@ -49,9 +55,46 @@ long long Now() {
   std::exit(1);
 }
 
+// Whether the environment names a session bus, by the game's own rule: the
+// address, or the user's bus in the runtime directory.
+bool BusNamed() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  struct stat bus {};
+  return stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
+         bus.st_uid == getuid();
+}
+
+// The session bus daemons running for this display, whoever started them.
+int BusDaemonsOnDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr) return 0;
+  const std::string wanted = std::string("DISPLAY=") + display;
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline");
+    std::string program;
+    std::getline(cmdline, program, '\0');
+    if (std::filesystem::path(program).filename() != "dbus-daemon") continue;
+    std::ifstream environ(entry.path() / "environ");
+    std::string variable;
+    while (std::getline(environ, variable, '\0')) {
+      if (variable == wanted) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
 // Starts `program`, waits for its first frame, lets it settle, ends it and
-// reads its peak memory.
-Run Measure(const char* program, int settleMs) {
+// reads its peak memory. `extraEnv` is added to the environment.
+Run Measure(const char* program, int settleMs, const char* extraEnv = nullptr) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) Die("no pipe");
 
@@ -62,6 +105,7 @@ Run Measure(const char* program, int settleMs) {
   }
   env.emplace_back(std::string("LD_PRELOAD=") + GRAVLET_FIRST_FRAME);
   env.emplace_back("FIRST_FRAME_FD=3");
+  if (extraEnv != nullptr) env.emplace_back(extraEnv);
   std::vector<char*> envp;
   for (auto& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -119,25 +163,29 @@ int main(int argc, char* argv[]) {
   const int settleMs = argc > 2 ? std::atoi(argv[2]) : 300;
   if (runs < 1 || settleMs < 0) Die("usage: startup_bench [runs] [settle-ms]");
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  const bool withBus = bus != nullptr && *bus != '\0';
-  const double timeLimit = withBus ? TimeLimitWithBus : TimeLimitWithoutBus;
+  const bool withBus = BusNamed();
+  // The game tells itself this where no bus is named; the bare window is told.
+  const char* bareEnv = withBus ? nullptr : "DBUS_SESSION_BUS_ADDRESS=disabled:";
   std::printf("%d runs each on %s, alternating; peak memory includes %d ms after the frame\n", runs,
               platform ? platform : "the default platform", settleMs);
+  std::printf("%s\n", withBus ? "a session bus named in the environment, used by both"
+                              : "no session bus: neither may start one");
+  const int busesBefore = BusDaemonsOnDisplay();
 
-  Measure(GRAVLET_BARE, 0);  // warm the file cache for both
+  Measure(GRAVLET_BARE, 0, bareEnv);  // warm the file cache for both
   Measure(GRAVLET_GAME, 0);
   std::vector<Run> bare, game;
   for (int i = 0; i < runs; ++i) {
     // Alternate which goes first so that neither always follows the other.
     if (i % 2 == 0) {
-      bare.push_back(Measure(GRAVLET_BARE, settleMs));
+      bare.push_back(Measure(GRAVLET_BARE, settleMs, bareEnv));
       game.push_back(Measure(GRAVLET_GAME, settleMs));
     } else {
       game.push_back(Measure(GRAVLET_GAME, settleMs));
-      bare.push_back(Measure(GRAVLET_BARE, settleMs));
+      bare.push_back(Measure(GRAVLET_BARE, settleMs, bareEnv));
     }
   }
+  const int busesAfter = BusDaemonsOnDisplay();
 
   const Summary b = Summarise(bare), g = Summarise(game);
   std::printf("%-12s %14s %14s %14s\n", "", "first frame", "fastest", "peak memory");
@@ -149,15 +197,18 @@ int main(int argc, char* argv[]) {
   const double extra = g.peakMb - b.peakMb;
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  std::printf("start-up ratio %.2f of the medians (%.2f of the fastest), limit %.2f %s: %s\n",
-              ratio, g.fastestMs / b.fastestMs, timeLimit,
-              withBus ? "with a session bus" : "without one",
-              ratio <= timeLimit ? "within" : "OVER");
+  std::printf("start-up ratio %.2f of the medians (%.2f of the fastest), limit %.2f: %s\n", ratio,
+              g.fastestMs / b.fastestMs, TimeLimit, ratio <= TimeLimit ? "within" : "OVER");
   std::printf("extra peak memory %.1f MB (limit %.0f MB): %s\n", extra, MemoryLimitMb,
               extra <= MemoryLimitMb ? "within" : "OVER");
   std::printf("load average %.2f when done\n", load[0]);
   int status = 0;
-  if (ratio > timeLimit) {
+  if (busesAfter != busesBefore) {
+    std::printf("startup_bench: %d session bus(es) started for the display during the runs\n",
+                busesAfter - busesBefore);
+    status = 1;
+  }
+  if (ratio > TimeLimit) {
     std::printf("startup_bench: the start-up ratio is past its limit\n");
     status = 1;
   }
