@@ -13,6 +13,7 @@
 #include "lab/proof.h"
 
 #include "lab/tracer.h"
+#include <algorithm>
 
 namespace gravlet::lab {
 namespace {
@@ -114,6 +115,16 @@ std::vector<const Observation*> Pointers(const std::vector<Observation>& observa
     }
     if (subset >> i & 1) probes.push_back(&observations[i]);
   }
+  // The walk launches exits first, then returns, then captures: a flight
+  // that crosses the field empties every cell it passes and leaves few
+  // branches, where a capture may have stopped at any cell of its way. On
+  // the slowest inputs known this order walks several times faster.
+  std::stable_sort(probes.begin(), probes.end(), [](const Observation* a, const Observation* b) {
+    auto rank = [](const Observation* o) {
+      return o->outcome == OutcomeHit ? 2 : o->outcome == OutcomeBack ? 1 : 0;
+    };
+    return rank(a) < rank(b);
+  });
   return probes;
 }
 
@@ -193,17 +204,28 @@ class SmallestSet {
     return false;
   }
 
-  // A layout of the other kind in `shape` that agrees with as many of the
-  // other probes as a pass through them in order finds, and the cut of the
-  // probes it disagrees with.
-  void Learn(Knowledge shape, Mask subset) {
+  // Layouts of the other kind in `shape`, each agreeing with as many of the
+  // other probes as a pass through them finds, and the cuts of the probes
+  // they disagree with: the first pass in launch order, then one pass for
+  // each probe of its cut, that probe tried first, so that the cuts differ.
+  void Learn(const Knowledge& shape, Mask subset) {
+    const Mask first = CutFrom(shape, subset, -1);
+    if (first == 0) return;
+    cuts_.push_back(first);
+    for (Mask rest = first; rest != 0; rest &= rest - 1) {
+      const Mask cut = CutFrom(shape, subset, __builtin_ctzll(rest));
+      if (cut != 0 && std::find(cuts_.begin(), cuts_.end(), cut) == cuts_.end())
+        cuts_.push_back(cut);
+    }
+  }
+
+  Mask CutFrom(Knowledge shape, Mask subset, int tryFirst) {
     const PartialField field(gravlets_);
     const Layout bit = SectorBit(sector_);
     auto otherKind = [&](const Knowledge& k) {
       return occupied_ ? MayBeEmpty(gravlets_, k, bit) : MayBeOccupied(gravlets_, k, bit);
     };
-    for (int i = 0; i < count_; ++i) {
-      if (subset >> i & 1) continue;
+    auto agree = [&](int i) {
       const Observation& seen = observations_[i];
       bool agreed = false;
       field.Launch(shape, seen.position, [&](Outcome outcome, const Knowledge& branch) {
@@ -211,6 +233,10 @@ class SmallestSet {
         shape = branch;
         agreed = true;
       });
+    };
+    if (tryFirst >= 0) agree(tryFirst);
+    for (int i = 0; i < count_; ++i) {
+      if (!(subset >> i & 1) && i != tryFirst) agree(i);
     }
     // One layout of the shape: the sector as the other kind needs it, the
     // rest in the lowest open cells.
@@ -226,7 +252,7 @@ class SmallestSet {
     for (int i = 0; i < count_; ++i) {
       if (Trace(layout, observations_[i].position) != observations_[i].outcome) cut |= Mask{1} << i;
     }
-    if (cut != 0) cuts_.push_back(cut);
+    return cut;
   }
 
   // Every set of `left` more probes from `start` on, added to `chosen`, in
