@@ -104,9 +104,10 @@ class Search {
   unsigned steps_ = 0;
 };
 
-// The observations of `subset`; all of them when left out.
-std::vector<const Observation*> Pointers(const std::vector<Observation>& observations,
-                                         Mask subset = ~Mask{0}) {
+}  // namespace
+
+std::vector<const Observation*> WalkOrder(const std::vector<Observation>& observations,
+                                          std::uint64_t subset) {
   std::vector<const Observation*> probes;
   for (std::size_t i = 0; i < observations.size(); ++i) {
     if (i >= MaskBits) {
@@ -127,6 +128,8 @@ std::vector<const Observation*> Pointers(const std::vector<Observation>& observa
   });
   return probes;
 }
+
+namespace {
 
 std::optional<Certainty> CertaintyOf(int gravlets, const std::vector<const Observation*>& probes,
                                      int sector, const Knowledge& known,
@@ -195,7 +198,7 @@ class SmallestSet {
   // do not. Nothing when cancelled.
   std::optional<bool> Proves(Mask subset) {
     if (cancelled_ && cancelled_()) return std::nullopt;
-    const std::vector<const Observation*> probes = Pointers(observations_, subset);
+    const std::vector<const Observation*> probes = WalkOrder(observations_, subset);
     Search search(gravlets_, probes, sector_, known_, cancelled_);
     const std::optional<Search::Found> found = search.Run(!occupied_, occupied_);
     if (!found) return std::nullopt;
@@ -341,7 +344,7 @@ class SettleWalk {
 
 std::optional<Certainty> SectorCertainty(int gravlets, const std::vector<Observation>& observations,
                                          int sector, const Cancelled& cancelled) {
-  return CertaintyOf(gravlets, Pointers(observations), sector, Knowledge{}, cancelled);
+  return CertaintyOf(gravlets, WalkOrder(observations), sector, Knowledge{}, cancelled);
 }
 
 std::optional<Proof> Prove(int gravlets, const std::vector<Observation>& observations, int sector,
@@ -352,7 +355,7 @@ std::optional<Proof> Prove(int gravlets, const std::vector<Observation>& observa
 std::optional<Proof> Prove(int gravlets, const std::vector<Observation>& observations, int sector,
                            const Knowledge& known, const Cancelled& cancelled) {
   const std::optional<Certainty> certainty =
-      CertaintyOf(gravlets, Pointers(observations), sector, known, cancelled);
+      CertaintyOf(gravlets, WalkOrder(observations), sector, known, cancelled);
   if (!certainty) return std::nullopt;
   Proof proof{*certainty, {}, false};
   if (proof.certainty != Certainty::Occupied && proof.certainty != Certainty::Empty) return proof;
@@ -374,7 +377,7 @@ std::optional<Proof> Prove(int gravlets, const std::vector<Observation>& observa
 
 Settled SettledBy(int gravlets, const std::vector<Observation>& observations, std::uint64_t subset,
                   const Knowledge& known, Layout asked) {
-  const std::vector<const Observation*> probes = Pointers(observations, subset);
+  const std::vector<const Observation*> probes = WalkOrder(observations, subset);
   return SettleWalk(gravlets, probes, asked).Run(known);
 }
 

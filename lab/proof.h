@@ -48,6 +48,11 @@ std::optional<Proof> Prove(int gravlets, const std::vector<Observation>& observa
 std::optional<Proof> Prove(int gravlets, const std::vector<Observation>& observations, int sector,
                            const Knowledge& known, const Cancelled& cancelled = {});
 
+// The observations of `subset` (bit i: observation i; all of them when left
+// out) in the order a walk through their shapes launches them.
+std::vector<const Observation*> WalkOrder(const std::vector<Observation>& observations,
+                                          std::uint64_t subset = ~std::uint64_t{0});
+
 // What a subset of the observations settles on its own, given `known`: the
 // sectors that hold a Gravlet in every fitting layout (`full`) or in none
 // (`empty`), the known cells among them. `layouts` is false when no layout
