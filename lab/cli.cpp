@@ -54,6 +54,21 @@ bool ReadObservations(const Options& options, std::istream& in, std::ostream& er
   return true;
 }
 
+// How many of the probes a smallest proof takes, and whether another set as
+// small would do: "It takes 2 of the 9 probes together to prove it, and no
+// other 2 do".
+std::string ProofSentence(std::size_t needed, std::size_t probes, bool only) {
+  const std::string n = std::to_string(needed);
+  if (needed == 1) {
+    if (probes == 1) return "The one probe proves it";
+    return only ? "One probe proves it on its own, and no other does"
+                : "One probe proves it on its own (others do too)";
+  }
+  if (needed == probes) return "It takes all " + n + " probes together to prove it";
+  return "It takes " + n + " of the " + std::to_string(probes) + " probes together to prove it" +
+         (only ? ", and no other " + n + " do" : " (other sets of " + n + " do too)");
+}
+
 int Why(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
   std::vector<Observation> observations;
   if (!ReadObservations(options, in, err, observations)) return BadInput;
@@ -69,8 +84,7 @@ int Why(const Options& options, std::istream& in, std::ostream& out, std::ostrea
     case Certainty::Occupied: out << sector << " holds a Gravlet in every layout that fits"; break;
     case Certainty::Empty: out << sector << " is empty in every layout that fits"; break;
   }
-  out << ", proved by " << proof.probes.size() << " of the " << observations.size()
-      << " probes, each of them needed:\n";
+  out << ". " << ProofSentence(proof.probes.size(), observations.size(), proof.only) << ":\n";
   for (int i : proof.probes) out << Describe(observations[i]) << '\n';
   return Done;
 }
@@ -118,7 +132,7 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   CLI::App* why = app.add_subcommand(
       "why",
       "Whether a sector is certain to hold a Gravlet, or to be empty, after the observations "
-      "(as for solve), and a set of them that proves it in which every one is needed.");
+      "(as for solve), and a smallest set of them that proves it.");
   why->add_option("-n,--gravlets", options.gravlets, GravletsHelp)
       ->required()
       ->check(CLI::Range(MinGravlets, MaxGravlets));

@@ -1,17 +1,18 @@
-// Why a sector is certain: the few probes of a game that already prove that a
-// sector holds a Gravlet in every layout that fits, or in none.
+// Why a sector is certain: the fewest probes of a game that together prove
+// that a sector holds a Gravlet in every layout that fits, or in none.
 //
-// The set is irreducible, found greedily, not necessarily the smallest
-// possible: starting from every probe, each probe is tried once, in the order
-// the probes were launched (the first first), and dropped when the sector
-// stays certain without it. One pass is enough: fewer probes only let more
-// layouts fit, so a probe needed when it was tried is still needed at the end.
+// The answer is a smallest set: no set with fewer probes proves it. Of the
+// smallest sets, it is the first in launch order (the one whose earliest
+// probe comes first, and so on), and the answer says whether it is the only
+// one of its size. How the search stays fast: proof.cpp.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "lab/analysis.h"
+#include "lab/knowledge.h"
 
 namespace gravlet::lab {
 
@@ -29,9 +30,12 @@ std::optional<Certainty> SectorCertainty(int gravlets, const std::vector<Observa
 
 struct Proof {
   Certainty certainty = Certainty::Uncertain;
-  // For Occupied or Empty: the indices into the observations of the probes
-  // that prove it, ascending; every one of them is needed. Empty otherwise.
+  // For Occupied or Empty: the indices into the observations of a smallest
+  // set of probes that proves it, ascending. Empty otherwise (and when the
+  // cells already known prove it alone).
   std::vector<int> probes;
+  // No other set of as few probes proves it.
+  bool only = false;
 };
 
 // The probes that prove what is certain about `sector`; nothing when
@@ -39,5 +43,27 @@ struct Proof {
 // calling thread only.
 std::optional<Proof> Prove(int gravlets, const std::vector<Observation>& observations, int sector,
                            const Cancelled& cancelled = {});
+// The same with some cells known beforehand (`known`, counted in it): what
+// earlier steps of a deduction settled.
+std::optional<Proof> Prove(int gravlets, const std::vector<Observation>& observations, int sector,
+                           const Knowledge& known, const Cancelled& cancelled = {});
+
+// The observations of `subset` (bit i: observation i; all of them when left
+// out) in the order a walk through their shapes launches them.
+std::vector<const Observation*> WalkOrder(const std::vector<Observation>& observations,
+                                          std::uint64_t subset = ~std::uint64_t{0});
+
+// What a subset of the observations settles on its own, given `known`: the
+// sectors that hold a Gravlet in every fitting layout (`full`) or in none
+// (`empty`), the known cells among them. `layouts` is false when no layout
+// fits. The walk stops as soon as every sector of `asked` is seen both ways;
+// then only what it says of those is exact, and the others may be left out.
+struct Settled {
+  Layout full = 0;
+  Layout empty = 0;
+  bool layouts = false;
+};
+Settled SettledBy(int gravlets, const std::vector<Observation>& observations, std::uint64_t subset,
+                  const Knowledge& known, Layout asked = ~Layout{0});
 
 }  // namespace gravlet::lab
