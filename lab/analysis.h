@@ -90,6 +90,10 @@ class Deduction {
 
   const std::vector<Observation>& observations() const { return observations_; }
   int gravlets() const { return field_.gravlets(); }
+  std::uint32_t used() const { return used_; }
+  // The shapes themselves, for sums of other figures over the layouts.
+  const std::vector<Knowledge>& shapes() const { return shapes_; }
+  const PartialField& field() const { return field_; }
 
  private:
   std::optional<Analysis> Count(unsigned threads, const Cancelled& cancelled) const;

@@ -11,6 +11,7 @@
 #include "lab/observations.h"
 #include "lab/proof.h"
 #include "lab/report.h"
+#include "lab/score.h"
 
 namespace gravlet::lab {
 namespace {
@@ -28,8 +29,22 @@ struct Options {
   int games = 0;
   std::uint64_t seed = 0;
   std::string strategy = "greedy";
+  std::string compare;  // "first,second": both strategies over the same games
   int sector = 0;
 };
+
+Strategy StrategyNamed(const std::string& name) {
+  if (name == "random") return Strategy::Random;
+  if (name == "score") return Strategy::Score;
+  return Strategy::Greedy;
+}
+
+// What marking now and each probe are worth in points, for solve.
+PointsReport PointsOf(int gravlets, const std::vector<Observation>& observations) {
+  Deduction deduction(gravlets);
+  for (const Observation& seen : observations) deduction.Observe(seen);
+  return {MarkNowOf(deduction), ScoreProbes(deduction), SearchAhead(deduction)};
+}
 
 // Reads the observations from the file named, or `in`; false after saying
 // what is wrong.
@@ -102,10 +117,11 @@ int Solve(const Options& options, std::istream& in, std::ostream& out, std::ostr
     }
     return NothingFits;
   }
+  const PointsReport points = PointsOf(options.gravlets, observations);
   if (options.json) {
-    PrintAnalysisJson(out, analysis, observations.size());
+    PrintAnalysisJson(out, analysis, observations.size(), points);
   } else {
-    PrintAnalysis(out, analysis, observations.size());
+    PrintAnalysis(out, analysis, observations.size(), points);
   }
   return Done;
 }
@@ -156,8 +172,25 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
       ->check(CLI::PositiveNumber);
   CLI::Option* seed = play->add_option(
       "-s,--seed", options.seed, "Seed of the random source; the same seed plays the same games");
-  play->add_option("--strategy", options.strategy, "greedy (most informative probe) or random")
-      ->check(CLI::IsMember({"greedy", "random"}));
+  play->add_option("--strategy", options.strategy,
+                   "greedy (most informative probe), random, or score (probe while it is worth "
+                   "more points than marking now)")
+      ->check(CLI::IsMember({"greedy", "random", "score"}));
+  play->add_option("--compare", options.compare,
+                   "Two strategies, as 'greedy,score': both play the same games, and the mean "
+                   "of their game-by-game difference is given with its standard error")
+      ->check([](const std::string& pair) -> std::string {
+        const std::size_t comma = pair.find(',');
+        const auto known = [](const std::string& name) {
+          return name == "greedy" || name == "random" || name == "score";
+        };
+        if (comma == std::string::npos || !known(pair.substr(0, comma)) ||
+            !known(pair.substr(comma + 1))) {
+          return "expected two of greedy, random and score, as 'greedy,score'";
+        }
+        return "";
+      })
+      ->excludes("--strategy");
   play->add_option("-n,--gravlets", options.gravlets, GravletsHelp + " (default 5)")
       ->check(CLI::Range(MinGravlets, MaxGravlets));
   play->add_flag("--json", options.json, "One JSON object");
@@ -185,9 +218,16 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     options.seed =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   }
+  if (!options.compare.empty()) {
+    const std::size_t comma = options.compare.find(',');
+    const PlayComparison comparison =
+        Compare(options.games, options.gravlets, StrategyNamed(options.compare.substr(0, comma)),
+                StrategyNamed(options.compare.substr(comma + 1)), options.seed);
+    options.json ? PrintComparisonJson(out, comparison) : PrintComparison(out, comparison);
+    return Done;
+  }
   const PlaySummary summary =
-      Play(options.games, options.gravlets,
-           options.strategy == "random" ? Strategy::Random : Strategy::Greedy, options.seed);
+      Play(options.games, options.gravlets, StrategyNamed(options.strategy), options.seed);
   options.json ? PrintPlayJson(out, summary) : PrintPlay(out, summary);
   return Done;
 }

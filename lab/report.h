@@ -6,6 +6,7 @@
 
 #include "lab/analysis.h"
 #include "lab/play.h"
+#include "lab/score.h"
 #include "lab/stats.h"
 
 namespace gravlet::lab {
@@ -20,5 +21,21 @@ void PrintStats(std::ostream& out, const Stats& stats);
 void PrintStatsJson(std::ostream& out, const Stats& stats);
 void PrintPlay(std::ostream& out, const PlaySummary& summary);
 void PrintPlayJson(std::ostream& out, const PlaySummary& summary);
+void PrintComparison(std::ostream& out, const PlayComparison& comparison);
+void PrintComparisonJson(std::ostream& out, const PlayComparison& comparison);
+
+// What marking now and each probe are expected to score, for `solve`.
+struct PointsReport {
+  MarkNow markNow;
+  std::vector<ProbeScore> probes;  // best first
+  Lookahead ahead;
+};
+// "mark now: 712.4 points expected; 0 missed 81 %, 1 missed 17 %, 2 missed 2 %"
+std::string MarkNowLine(const MarkNow& mark);
+void PrintPoints(std::ostream& out, const PointsReport& points);
+void PrintAnalysisJson(std::ostream& out, const Analysis& analysis, std::size_t observations,
+                       const PointsReport& points);
+void PrintAnalysis(std::ostream& out, const Analysis& analysis, std::size_t observations,
+                   const PointsReport& points);
 
 }  // namespace gravlet::lab

@@ -125,9 +125,12 @@ TEST(Solve, JsonGivesCountSharesAndRankedProbes) {
   EXPECT_EQ(sectors[54], "0.6666666667");
   EXPECT_EQ(sectors[0], "0");
   // Position 6 (hit or leave at 26) is one of the best; used ones are absent.
-  EXPECT_NE(run.out.find("{\"position\": 6, \"bits\": 0.9182958341, \"hit\": 0.6666666667, "
-                         "\"back\": 0, \"exits\": {\"26\": 0.3333333333}}"),
-            std::string::npos);
+  // (The expected score between them is held to the rules in score_test.)
+  const std::size_t six = run.out.find("{\"position\": 6, \"bits\": 0.9182958341, \"expected\": ");
+  ASSERT_NE(six, std::string::npos);
+  EXPECT_EQ(
+      run.out.find("\"hit\": 0.6666666667, \"back\": 0, \"exits\": {\"26\": 0.3333333333}}", six),
+      run.out.find("\"hit\": ", six));
   EXPECT_EQ(run.out.find("{\"position\": 7,"), std::string::npos);
   EXPECT_EQ(run.out.back(), '\n');
 }
