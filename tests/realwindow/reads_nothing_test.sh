@@ -29,12 +29,12 @@ trace=$work/trace
 
 cleanup() {
   [[ -z ${game_pid:-} ]] || kill "$game_pid" 2>/dev/null || true
-  [[ -z ${pid:-} ]] || wait "$pid" 2>/dev/null || true
+  [[ -z ${strace_pid:-} ]] || wait "$strace_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-window_title=Gravlet start_game strace -f -qq -o "$trace" -e trace=open,openat,connect "$game"
+start_game strace -f -qq -o "$trace" -e trace=open,openat,connect "$game"
 trap cleanup EXIT  # start_game set a trap of its own
 strace_pid=$pid
 game_pid=$(ps -o pid= --ppid "$strace_pid" | tr -d ' ' | head -1)
@@ -44,17 +44,21 @@ pid=$game_pid  # the menu helpers find the game's windows by its process id
 xdotool windowfocus --sync "$wid"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 xdotool mousemove "$((X + 58))" "$((Y + HEIGHT - 404 + 23))" click 1
-for keys in "alt+h r" "alt+h a" "alt+h e d"; do
+help_entry() {  # keys...
   xdotool windowfocus --sync "$wid"
-  read -r -a key <<<"$keys"
-  for k in "${key[@]:0:${#key[@]}-1}"; do open_menu "$k"; done
-  xdotool key "${key[-1]}"
-  sleep 0.3
-done
+  for k in "${@:1:$# - 1}"; do open_menu "$k"; done
+  xdotool key "${@: -1}"
+}
+help_entry alt+h r
+await_window '^Gravlet Rules$' "the rules window" >/dev/null
+help_entry alt+h a
+await_window '^ $' "the About window" >/dev/null
+# The example runs before the next menu opens: one event after another.
+help_entry alt+h e d
 exit_by_menu
 game_pid=
-pid=$strace_pid
 wait "$strace_pid" || true
+strace_pid=
 
 # What the toolkit and the libraries under it read for any program.
 allowed=(
