@@ -325,10 +325,9 @@ TEST(Puzzle, CommandLine) {
   // Not puzzles, and input that cannot be graded.
   graded = Lab({"grade", "-n", "3"}, Lines({CornerReturns[0], CornerReturns[1]}));
   EXPECT_EQ(graded.status, 1);
-  EXPECT_EQ(graded.out,
-            std::to_string(LayoutsAgreeingWith(
-                Agreement({CornerReturns[0], CornerReturns[1]}), 3)) +
-                " layouts fit these readings; a puzzle has exactly one\n");
+  EXPECT_EQ(graded.out, std::to_string(LayoutsAgreeingWith(
+                            Agreement({CornerReturns[0], CornerReturns[1]}), 3)) +
+                            " layouts fit these readings; a puzzle has exactly one\n");
   std::vector<Observation> spare = CornerReturns;
   spare.push_back({28, 11});
   graded = Lab({"grade", "-n", "3"}, Lines(spare));
@@ -340,16 +339,19 @@ TEST(Puzzle, CommandLine) {
   graded = Lab({"grade", "-n", "3"}, "0 back\n1 exit 22\n");
   EXPECT_EQ(graded.status, 1);
   EXPECT_EQ(graded.out, "no layout fits these readings\n");
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"grade"}, {"grade", "-n", "4"}, {"puzzle"},
-        {"puzzle", "--number", "P9-1-1"}, {"puzzle", "--daily", "2026-02-30"},
-        {"puzzle", "-n", "3", "--grade", "tricky"}, {"puzzle", "--number", "P5-1-1", "-n", "4"},
-        {"puzzle", "-n", "3", "--seed", "4294967296"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"grade"},
+                                              {"grade", "-n", "4"},
+                                              {"puzzle"},
+                                              {"puzzle", "--number", "P9-1-1"},
+                                              {"puzzle", "--daily", "2026-02-30"},
+                                              {"puzzle", "-n", "3", "--grade", "tricky"},
+                                              {"puzzle", "--number", "P5-1-1", "-n", "4"},
+                                              {"puzzle", "-n", "3", "--seed", "4294967296"}}) {
     // The count is missing, or the header's count differs; the rest is not
     // a number, a date, a grade or a seed.
-    run = Lab(bad, bad.size() == 3 && bad[1] == "-n" && bad[2] == "4" ? Lines(CornerReturns) +
-                                                                          "# P3-1-5\n"
-                                                                    : Lines(CornerReturns));
+    run = Lab(bad, bad.size() == 3 && bad[1] == "-n" && bad[2] == "4"
+                       ? Lines(CornerReturns) + "# P3-1-5\n"
+                       : Lines(CornerReturns));
     EXPECT_EQ(run.status, 2) << bad.back();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.substr(0, 13), "gravlet-lab: ") << run.err;
@@ -360,8 +362,7 @@ TEST(Puzzle, CommandLine) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "# puzzle of the day 2026-12-15, " +
-                PuzzleNumberText(*DailyPuzzleNumber("2026-12-15", 3)) +
-                ": 3 Gravlets, medium");
+                PuzzleNumberText(*DailyPuzzleNumber("2026-12-15", 3)) + ": 3 Gravlets, medium");
   EXPECT_EQ(Lab({"puzzle", "--daily", "2026-12-15", "-n", "3"}).out, run.out);
 }
 
