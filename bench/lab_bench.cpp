@@ -11,6 +11,8 @@
 //   state before kept, one more probe observed; the count and shares, then
 //   the outcomes and the ranking (medians), on the slowest inputs known and
 //   the slowest state of the 100 games swept.
+// - the smallest proof of a sector ("why") on the slowest inputs known, and
+//   puzzles of five Gravlets of each grade, made and graded (medians).
 // - the peak memory of it all.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -32,6 +34,8 @@
 #include "lab/classes.h"
 #include "lab/observations.h"
 #include "lab/stats.h"
+#include "lab/proof.h"
+#include "lab/puzzle.h"
 #include "support/boards.h"
 
 namespace gravlet::lab {
@@ -432,6 +436,115 @@ std::vector<std::string> PrintSummary(const Recorder& recorder, const Comparison
   return over;
 }
 
+// The smallest proof and the puzzles. Each figure is a median of wall time;
+// the load average beside it says how busy the machine was.
+constexpr double ProveLimitSeconds = 0.100;      // a smallest proof, 5 Gravlets, <= 16 probes
+constexpr double PuzzleMakeLimitSeconds = 1.0;   // a puzzle of 5 Gravlets of a given grade
+constexpr double PuzzleGradeLimitSeconds = 1.0;  // grading it from its readings
+constexpr int ProveRuns = 9;
+constexpr int PuzzleSeeds = 20;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The slowest proofs found by sweeping every sector after 6, 9, 12 and 15
+// probes of 20 random games of five Gravlets, probes in random order.
+const std::vector<std::pair<std::vector<Observation>, int>>& SlowestProofInputs() {
+  static const std::vector<std::pair<std::vector<Observation>, int>> inputs = {
+      {{{4, OutcomeHit},
+        {29, OutcomeHit},
+        {13, OutcomeHit},
+        {23, 0},
+        {22, 24},
+        {26, 30},
+        {6, 10},
+        {7, OutcomeHit},
+        {31, OutcomeHit},
+        {21, OutcomeHit},
+        {11, OutcomeHit},
+        {1, OutcomeBack},
+        {16, OutcomeHit},
+        {14, OutcomeBack},
+        {19, 27}},
+       47},
+      {{{27, OutcomeBack},
+        {2, OutcomeHit},
+        {21, OutcomeHit},
+        {30, 12},
+        {16, OutcomeHit},
+        {19, OutcomeHit},
+        {23, OutcomeHit},
+        {7, OutcomeBack},
+        {15, OutcomeBack},
+        {10, 1},
+        {9, OutcomeHit},
+        {11, OutcomeHit},
+        {0, OutcomeHit},
+        {20, OutcomeBack},
+        {8, OutcomeHit}},
+       41},
+  };
+  return inputs;
+}
+
+void PrintPuzzleFigures(std::vector<std::string>& over) {
+  auto check = [&](bool within, const std::string& figure) {
+    if (!within) over.push_back(figure);
+    return within ? "" : "   OVER";
+  };
+  std::printf("  smallest proof (why), 5 Gravlets, median of %d (limit %.0f ms):\n", ProveRuns,
+              ProveLimitSeconds * 1e3);
+  for (const auto& [observations, sector] : SlowestProofInputs()) {
+    std::vector<double> walls;
+    std::size_t size = 0;
+    for (int run = 0; run < ProveRuns; ++run) {
+      const double start = WallSeconds();
+      size = Prove(5, observations, sector)->probes.size();
+      walls.push_back(WallSeconds() - start);
+    }
+    const double median = Median(walls);
+    std::printf("    sector %2d after %2zu probes: %d of them  %7.1f ms%s\n", sector,
+                observations.size(), static_cast<int>(size), median * 1e3,
+                check(median <= ProveLimitSeconds, "proof of sector " + std::to_string(sector)));
+  }
+  std::printf(
+      "  puzzles of 5 Gravlets, %d numbers each (limits: made %.1f s, graded %.1f s, medians;\n"
+      "  load average %.2f):\n",
+      PuzzleSeeds, PuzzleMakeLimitSeconds, PuzzleGradeLimitSeconds, LoadAverage());
+  for (int grade = Easy; grade <= Fiendish; ++grade) {
+    std::vector<double> made, graded;
+    double readings = 0;
+    int failed = 0;
+    for (int number = 0; number < PuzzleSeeds; ++number) {
+      double start = WallSeconds();
+      const std::optional<Puzzle> puzzle = MakePuzzle(5, grade, static_cast<std::uint32_t>(number));
+      made.push_back(WallSeconds() - start);
+      if (!puzzle) {
+        ++failed;
+        continue;
+      }
+      readings += static_cast<double>(puzzle->readings.size());
+      start = WallSeconds();
+      benchmark::DoNotOptimize(GradeReadings(5, puzzle->readings));
+      graded.push_back(WallSeconds() - start);
+    }
+    const double madeMedian = Median(made);
+    const double gradedMedian = graded.empty() ? 0 : Median(graded);
+    const std::string name = GradeName(grade);
+    std::printf(
+        "    %-8s made %7.1f ms (worst %7.1f)%s  graded %7.1f ms (worst %7.1f)%s  %.1f "
+        "readings%s\n",
+        name.c_str(), madeMedian * 1e3, *std::max_element(made.begin(), made.end()) * 1e3,
+        check(madeMedian <= PuzzleMakeLimitSeconds, name + " puzzle made"), gradedMedian * 1e3,
+        graded.empty() ? 0 : *std::max_element(graded.begin(), graded.end()) * 1e3,
+        check(gradedMedian <= PuzzleGradeLimitSeconds, name + " puzzle graded"),
+        graded.empty() ? 0 : readings / static_cast<double>(graded.size()),
+        check(failed == 0, name + " puzzles all made"));
+  }
+}
+
 }  // namespace
 }  // namespace gravlet::lab
 
@@ -449,8 +562,8 @@ int main(int argc, char** argv) {
   const gravlet::lab::Comparison comparison = gravlet::lab::CompareStats();
   gravlet::lab::Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
-  const std::vector<std::string> over =
-      gravlet::lab::PrintSummary(recorder, comparison, loadBefore);
+  std::vector<std::string> over = gravlet::lab::PrintSummary(recorder, comparison, loadBefore);
+  gravlet::lab::PrintPuzzleFigures(over);
   benchmark::Shutdown();
   for (const std::string& figure : over) {
     std::printf("lab_bench: %s is past its limit\n", figure.c_str());

@@ -3,13 +3,17 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <iterator>
+#include <sstream>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <string>
 
+#include "lab/names.h"
 #include "lab/observations.h"
 #include "lab/proof.h"
+#include "lab/puzzle.h"
 #include "lab/report.h"
 #include "lab/score.h"
 
@@ -31,6 +35,11 @@ struct Options {
   std::string strategy = "greedy";
   std::string compare;  // "first,second": both strategies over the same games
   int sector = 0;
+  // puzzle and grade
+  std::string grade;
+  std::string number;
+  std::string daily;
+  bool steps = false;
 };
 
 Strategy StrategyNamed(const std::string& name) {
@@ -126,6 +135,177 @@ int Solve(const Options& options, std::istream& in, std::ostream& out, std::ostr
   return Done;
 }
 
+// Puzzles: `puzzle` makes one, `grade` reads any set of readings back.
+
+// "Top C exit Right 5", "Left 3 captured", "Top C sent back".
+std::string ReadingWords(const Observation& reading) {
+  std::string words = PositionName(reading.position);
+  if (reading.outcome == OutcomeHit) return words + " captured";
+  if (reading.outcome == OutcomeBack) return words + " sent back";
+  return words + " exit " + PositionName(reading.outcome);
+}
+
+// "A", "A and B", "A, B and C".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+std::vector<std::string> SectorNames(Layout sectors) {
+  std::vector<std::string> names;
+  for (; sectors != 0; sectors &= sectors - 1)
+    names.push_back(SectorName(__builtin_ctzll(sectors)));
+  return names;
+}
+
+// "Gravlet at D6; C5 and C6 empty: Top C exit Right 5 and Left 3 captured".
+// The step that finds the last Gravlet empties every sector left.
+std::string StepLine(const SolvingStep& step, const std::vector<Observation>& readings, bool last) {
+  std::string line;
+  if (step.gravlets != 0) {
+    line += (__builtin_popcountll(step.gravlets) == 1 ? "Gravlet at " : "Gravlets at ") +
+            Listed(SectorNames(step.gravlets));
+  }
+  if (step.empty != 0) {
+    if (!line.empty()) line += "; ";
+    line += last && step.gravlets != 0 ? "every other sector empty"
+                                       : Listed(SectorNames(step.empty)) + " empty";
+  }
+  std::vector<std::string> read;
+  for (int i : step.readings) read.push_back(ReadingWords(readings[i]));
+  return line + ": " + (read.empty() ? "nothing else can be there" : Listed(read));
+}
+
+std::string GradeLine(const Grading& grading) {
+  const std::string most = std::to_string(grading.largest);
+  return std::string(GradeName(grading.grade)) + ": " +
+         (grading.largest == 1 ? "every step needs one reading alone"
+                               : "the hardest step needs " + most + " readings together") +
+         " (" + std::to_string(grading.steps.size()) +
+         (grading.steps.size() == 1 ? " step)" : " steps)");
+}
+
+void PrintSteps(std::ostream& out, const Grading& grading,
+                const std::vector<Observation>& readings) {
+  for (std::size_t i = 0; i < grading.steps.size(); ++i)
+    out << i + 1 << ". " << StepLine(grading.steps[i], readings, i + 1 == grading.steps.size())
+        << '\n';
+  out << "The Gravlets: " << Listed(SectorNames(grading.solution)) << '\n';
+}
+
+int GradeCommand(const Options& options, bool gravletsGiven, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+  std::ifstream file;
+  std::istream* source = &in;
+  if (!options.file.empty() && options.file != "-") {
+    file.open(options.file);
+    if (!file) {
+      err << Program << ": cannot read " << options.file << '\n';
+      return BadInput;
+    }
+    source = &file;
+  }
+  const std::string text(std::istreambuf_iterator<char>(*source), {});
+  std::istringstream lines(text);
+  ParseResult parsed = ParseObservations(lines);
+  if (!parsed.ok()) {
+    err << Program << ": " << parsed.error << '\n';
+    return BadInput;
+  }
+  // The count comes from the option or from a puzzle's header.
+  int gravlets = options.gravlets;
+  const std::optional<PuzzleNumber> header = PuzzleNumberInHeader(text);
+  if (header && gravletsGiven && header->gravlets != gravlets) {
+    err << Program << ": the header names puzzle " << PuzzleNumberText(*header) << " of "
+        << header->gravlets << " Gravlets, not " << gravlets << '\n';
+    return BadInput;
+  }
+  if (header) gravlets = header->gravlets;
+  if (!header && !gravletsGiven) {
+    err << Program << ": how many Gravlets? Give --gravlets N (a puzzle's header names it)\n";
+    return BadInput;
+  }
+  const std::vector<Observation>& readings = parsed.observations;
+  const Grading grading = GradeReadings(gravlets, readings);
+  if (grading.layouts == 0) {
+    out << "no layout fits these readings\n";
+    return NothingFits;
+  }
+  if (grading.layouts > 1) {
+    out << grading.layouts << " layouts fit these readings; a puzzle has exactly one\n";
+    return NothingFits;
+  }
+  out << GradeLine(grading) << '\n';
+  if (!grading.spare.empty()) {
+    std::vector<std::string> spare;
+    for (int i : grading.spare) spare.push_back(Describe(readings[i]));
+    out << "Not a puzzle as it stands: one layout still fits without "
+        << (spare.size() == 1 ? "this reading: " : "any one of these readings: ") << Listed(spare)
+        << '\n';
+  }
+  if (options.steps) PrintSteps(out, grading, readings);
+  return Done;
+}
+
+int PuzzleCommand(const Options& options, bool gravletsGiven, bool seedGiven, std::ostream& out,
+                  std::ostream& err) {
+  std::optional<PuzzleNumber> id;
+  std::string day;
+  if (!options.number.empty()) {
+    id = ParsePuzzleNumber(options.number);
+    if (!id) {
+      err << Program << ": \"" << options.number
+          << "\" is not a puzzle number (like P5-2-12345: Gravlets, grade 1 to 4, number)\n";
+      return BadInput;
+    }
+    if (gravletsGiven && id->gravlets != options.gravlets) {
+      err << Program << ": puzzle " << PuzzleNumberText(*id) << " has " << id->gravlets
+          << " Gravlets, not " << options.gravlets << '\n';
+      return BadInput;
+    }
+  } else if (!options.daily.empty()) {
+    id = DailyPuzzleNumber(options.daily, options.gravlets);
+    if (!id) {
+      err << Program << ": \"" << options.daily << "\" is not a date (YYYY-MM-DD)\n";
+      return BadInput;
+    }
+    day = " of the day " + options.daily + ",";
+  } else if (!gravletsGiven) {
+    err << Program << ": how many Gravlets? Give --gravlets N\n";
+    return BadInput;
+  }
+  std::optional<Puzzle> puzzle;
+  if (id) {
+    puzzle = MakePuzzle(*id);
+  } else {
+    std::uint64_t number = options.seed;
+    if (!seedGiven) {
+      // Five digits, to be read out; the header names it, so it can be made again.
+      number =
+          static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) %
+          100000;
+    }
+    const std::optional<int> grade =
+        options.grade.empty() ? std::nullopt : GradeNamed(options.grade);
+    puzzle = MakePuzzle(options.gravlets, grade, static_cast<std::uint32_t>(number));
+    id = PuzzleNumber{options.gravlets, grade.value_or(0), static_cast<std::uint32_t>(number)};
+  }
+  if (!puzzle) {
+    out << "no " << (id->grade ? GradeName(id->grade) : "") << (id->grade ? " " : "")
+        << "puzzle of " << id->gravlets << " Gravlets came from number " << id->number
+        << "; try another\n";
+    return NothingFits;
+  }
+  out << "# puzzle" << day << " " << PuzzleNumberText(puzzle->id) << ": " << puzzle->id.gravlets
+      << " Gravlets, " << GradeName(puzzle->id.grade) << '\n';
+  for (const Observation& reading : puzzle->readings) out << Describe(reading) << '\n';
+  return Done;
+}
+
 }  // namespace
 
 int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -195,6 +375,38 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
       ->check(CLI::Range(MinGravlets, MaxGravlets));
   play->add_flag("--json", options.json, "One JSON object");
 
+  CLI::App* puzzle = app.add_subcommand(
+      "puzzle",
+      "A puzzle: readings from one hidden layout that no other layout fits, none of them "
+      "spare, headed by its number and grade. The same number always gives the same puzzle.");
+  CLI::Option* puzzleGravlets = puzzle->add_option("-n,--gravlets", options.gravlets, GravletsHelp)
+                                    ->check(CLI::Range(MinGravlets, MaxGravlets));
+  puzzle->add_option("--grade", options.grade, "easy, medium, hard or fiendish (default: any)")
+      ->check(CLI::IsMember({"easy", "medium", "hard", "fiendish"}));
+  CLI::Option* puzzleSeed =
+      puzzle
+          ->add_option("-s,--seed", options.seed,
+                       "The puzzle's number; drawn from the clock when left out")
+          ->check(CLI::Range(std::uint64_t{0}, std::uint64_t{UINT32_MAX}));
+  CLI::Option* puzzleNumber =
+      puzzle->add_option("--number", options.number, "A puzzle by its number, like P5-2-12345");
+  CLI::Option* daily = puzzle->add_option(
+      "--daily", options.daily, "The puzzle of the day YYYY-MM-DD (medium; 5 Gravlets unless -n)");
+  puzzleNumber->excludes(puzzleSeed)->excludes(daily);
+  daily->excludes(puzzleSeed);
+  puzzle->get_option("--grade")->excludes(puzzleNumber)->excludes(daily);
+
+  CLI::App* grade = app.add_subcommand(
+      "grade",
+      "How hard readings (FILE or standard input, as for solve) are to read: the grade, or how "
+      "many layouts fit when more than one does.");
+  CLI::Option* gradeGravlets = grade
+                                   ->add_option("-n,--gravlets", options.gravlets,
+                                                GravletsHelp + " (a puzzle's header names it)")
+                                   ->check(CLI::Range(MinGravlets, MaxGravlets));
+  grade->add_flag("--steps", options.steps, "The solving path, step by step, and the Gravlets");
+  grade->add_option("file", options.file, "Readings; standard input when left out or '-'");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -208,6 +420,10 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
 
   if (solve->parsed()) return Solve(options, in, out, err);
   if (why->parsed()) return Why(options, in, out, err);
+  if (puzzle->parsed()) {
+    return PuzzleCommand(options, puzzleGravlets->count() > 0, puzzleSeed->count() > 0, out, err);
+  }
+  if (grade->parsed()) return GradeCommand(options, gradeGravlets->count() > 0, in, out, err);
   if (stats->parsed()) {
     const Stats result = ComputeStats(options.gravlets);
     options.json ? PrintStatsJson(out, result) : PrintStats(out, result);

@@ -119,7 +119,8 @@ class Random {
   int Below(int n) { return static_cast<int>(engine_() % static_cast<std::uint64_t>(n)); }
   template <typename T>
   void Shuffle(std::vector<T>& items) {
-    for (int i = static_cast<int>(items.size()) - 1; i > 0; --i) std::swap(items[i], items[Below(i + 1)]);
+    for (int i = static_cast<int>(items.size()) - 1; i > 0; --i)
+      std::swap(items[i], items[Below(i + 1)]);
   }
 
  private:
@@ -284,7 +285,8 @@ std::optional<Puzzle> MakePuzzle(int gravlets, std::optional<int> grade, std::ui
     random.Shuffle(order);
     Mask kept = AllOf(all.size());
     for (int i : order) {
-      if (LayoutsUpTo(gravlets, all, kept & ~(Mask{1} << i), 2).layouts == 1) kept &= ~(Mask{1} << i);
+      if (LayoutsUpTo(gravlets, all, kept & ~(Mask{1} << i), 2).layouts == 1)
+        kept &= ~(Mask{1} << i);
     }
     Puzzle puzzle;
     puzzle.layout = layout;
@@ -310,15 +312,15 @@ std::optional<PuzzleNumber> DailyPuzzleNumber(std::string_view date, int gravlet
   if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !ReadDigits(date.substr(0, 4), y) ||
       !ReadDigits(date.substr(5, 2), m) || !ReadDigits(date.substr(8, 2), d))
     return std::nullopt;
-  static constexpr std::array<unsigned, 12> Days = {31, 28, 31, 30, 31, 30,
-                                                    31, 31, 30, 31, 30, 31};
+  static constexpr std::array<unsigned, 12> Days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (m < 1 || m > 12 || d < 1 || d > Days[m - 1] + (m == 2 && leap)) return std::nullopt;
   if (gravlets < MinGravlets || gravlets > MaxGravlets) return std::nullopt;
   const std::int64_t day = DaysFromCivil(static_cast<std::int64_t>(y), static_cast<unsigned>(m),
                                          static_cast<unsigned>(d));
   // Five digits, so that it is read out easily.
-  const std::uint64_t number = Mix(static_cast<std::uint64_t>(day) << 3 | static_cast<unsigned>(gravlets)) % 100000;
+  const std::uint64_t number =
+      Mix(static_cast<std::uint64_t>(day) << 3 | static_cast<unsigned>(gravlets)) % 100000;
   return PuzzleNumber{gravlets, Medium, static_cast<std::uint32_t>(number)};
 }
 

@@ -41,8 +41,8 @@ struct Grading {
   std::uint64_t layouts = 0;
   Layout solution = 0;
   std::vector<SolvingStep> steps;  // until every Gravlet is found
-  int largest = 0;          // the most readings a step needed together
-  int grade = 0;            // largest, 4 for 4 or more
+  int largest = 0;                 // the most readings a step needed together
+  int grade = 0;                   // largest, 4 for 4 or more
   // Readings any one of which can be left out with one layout still fitting
   // (none for a puzzle).
   std::vector<int> spare;
