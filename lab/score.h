@@ -58,7 +58,7 @@ std::vector<ProbeScore> ScoreProbes(const Deduction& deduction, unsigned threads
 // one probe deeper at a time until its figures meet, or until it has
 // visited `budget` states: then `expected` is what the best line of at most
 // `depth` probes expects, and `upper` a figure that no play can beat.
-inline constexpr std::uint64_t ExactSearchLayouts = 128;
+inline constexpr std::uint64_t ExactSearchLayouts = 512;
 inline constexpr std::size_t SearchBudget = 20000;  // states
 
 struct Lookahead {
