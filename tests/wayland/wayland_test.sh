@@ -205,14 +205,25 @@ wait_any_window "the game" "$game_pid" game.png
 shot game.png
 n=$(title_buttons game.png)
 ((n == 2)) || fail "the game's title bar shows $n buttons, not minimise and close alone"
-# The bar above the 619 x 423 window (menu bar and the 619 x 404 client
-# area), the outline round both.
-wait_window "the game" "$game_pid" 621 $((bar + 423 + 1)) game.png
-echo "game window at $X,$Y: minimise and close"
+# The size the game gives the compositor as its window's geometry: the bar
+# above the menu bar and the 619 x 404 client area, the outline round them.
+# The menu bar's height follows the desktop's default font (which fonts are
+# installed), so it is read from there; everything else is fixed. The
+# window on the screen must be that size.
+game_size() {  # log: width height, as the game last set its window geometry
+  grep -o 'set_window_geometry(0, 0, [0-9]*, [0-9]*)' "$1" | tail -1 |
+    sed -E 's/.*\(0, 0, ([0-9]+), ([0-9]+)\)/\1 \2/'
+}
+read -r game_w game_h <<<"$(game_size "$work/game.log")"
+menu=$((game_h - bar - 404 - 1))
+((game_w == 621 && menu >= 15 && menu <= 40)) ||
+  fail "the game's window is ${game_w}x$game_h: not 621 wide, or no room for a menu bar ($menu rows)"
+wait_window "the game" "$game_pid" 621 "$game_h" game.png
+echo "game window at $X,$Y (${W}x$H, a menu bar $menu rows high): minimise and close"
 grep -q 'set_app_id("org.example.gravlet")' "$work/game.log" ||
   fail "the game's app_id is not org.example.gravlet: $(grep -o 'set_app_id([^)]*)' "$work/game.log")"
-grep -q "set_max_size(621, $((bar + 424)))" "$work/game.log" &&
-  grep -q "set_min_size(621, $((bar + 424)))" "$work/game.log" ||
+grep -q "set_max_size(621, $game_h)" "$work/game.log" &&
+  grep -q "set_min_size(621, $game_h)" "$work/game.log" ||
   fail "the game's window does not tell the compositor its fixed size"
 
 # Active, its title in full ink; every button lights up, presses, and does
@@ -226,7 +237,7 @@ echo "dragging the title bar moved the game to $X,$Y"
 
 # Board pixel (x, y) on the screen.
 bx() { echo $((X + 1 + $1)); }
-by() { echo $((Y + bar + 19 + $1)); }
+by() { echo $((Y + bar + menu + $1)); }
 [[ $(colour dragged.png "$(bx 58)" "$(by 23)") == C0C0C0 ]] || fail "no launch button where the board should be"
 
 # A double click on a title bar asks to maximise elsewhere: here nothing may
@@ -383,7 +394,7 @@ xdotool mousemove $((out_w / 2)) $((out_h / 2))
 "$game" 2>"$work/game3.log" &
 game_pid=$!
 pids+=("$game_pid")
-wait_window "the game" "$game_pid" 621 $((bar + 424)) game3.png
+wait_window "the game" "$game_pid" 621 "$game_h" game3.png
 xdotool mousemove $((X + 40)) $((Y + bar / 2)) key super+shift+m
 until=$((SECONDS + 5))
 until grep -q 'unset_maximized()' "$work/game3.log"; do
@@ -406,7 +417,7 @@ xdotool mousemove $((out_w / 2)) $((out_h / 2))  # where the window will be
 "$game" 2>"$work/game2.log" &
 game_pid=$!
 pids+=("$game_pid")
-wait_window "the game" "$game_pid" 621 $((bar + 424)) game2.png
+wait_window "the game" "$game_pid" 621 "$game_h" game2.png
 drag_bar "the game" "$game_pid" corner.png $((out_w - 200 - X)) $((out_h - 100 - Y))
 # Help > Rules, the pointer then back where it was.
 xdotool mousemove $((X + 140)) $((Y + bar + 10)) click 1

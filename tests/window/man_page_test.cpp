@@ -53,8 +53,8 @@ std::vector<std::string> Says(const std::string& page, const char* pattern) {
 
 int Number(const std::string& word) {
   static const std::map<std::string, int> Words = {
-      {"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}, {"five", 5}, {"six", 6},
-      {"seven", 7}, {"eight", 8}, {"Thirty-two", 32}, {"thirty-two", 32}};
+      {"one", 1}, {"two", 2},   {"three", 3}, {"four", 4},        {"five", 5},
+      {"six", 6}, {"seven", 7}, {"eight", 8}, {"Thirty-two", 32}, {"thirty-two", 32}};
   const auto found = Words.find(word);
   return found != Words.end() ? found->second : std::stoi(word);
 }
