@@ -9,7 +9,8 @@
 #                      [ACCESSIBILITY]       a private D-Bus session with the accessibility
 #                                            bus and registry; Qt's accessibility always on
 #                      [ENVIRONMENT k=v...]  extra environment for the command
-#                      [TIMEOUT seconds]     default 60; the command fails past it
+#                      [TIMEOUT seconds]     default 60, stretched by gravlet_timeout;
+#                                            the command fails past it
 #                      [LABELS label...])      labels beside xserver, which every
 #                                            such test has
 #
@@ -32,6 +33,7 @@ function(gravlet_add_x_test)
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 60)
   endif()
+  gravlet_timeout(arg_TIMEOUT ${arg_TIMEOUT})
   set(options --screen ${arg_SCREEN} --timeout ${arg_TIMEOUT})
   if(arg_WINDOW_MANAGER)
     list(APPEND options --wm)

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -105,16 +106,22 @@ void KeepUnmaximised(QWidget& window) {
   window.winId();
   QWindow* handle = window.windowHandle();
   if (handle == nullptr) return;
-  // Direct: when the title bar's button sets the state, the request to undo
-  // it follows the request to maximise before either leaves the program.
+  // Queued, and a full-screen window painted in that state first: weston
+  // takes full screen back only from a window that has shown it (asked
+  // while the window's answer is still on the way, it finds nothing to
+  // change and keeps the state when the answer arrives). Full screen may be
+  // shown at the window's own size, centred; a maximised window drawn at
+  // another size ends the connection, so that state goes back unshown.
+  const QPointer<QWidget> widget(&window);
   QObject::connect(
       handle, &QWindow::windowStateChanged, handle,
-      [handle] {
+      [handle, widget] {
         const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
-        const Qt::WindowStates states = handle->windowStates();
-        if (states & refused) handle->setWindowStates(states & ~refused);
+        if (!(handle->windowStates() & refused)) return;
+        if (widget && (handle->windowStates() & Qt::WindowFullScreen)) widget->repaint();
+        handle->setWindowStates(handle->windowStates() & ~refused);
       },
-      Qt::DirectConnection);
+      Qt::QueuedConnection);
 }
 
 void KeepOutOfTaskBar(QWidget& window) {

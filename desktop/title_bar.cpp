@@ -12,15 +12,36 @@
 
 #include <cstring>
 
+#include "desktop/look.h"
+
 namespace gravlet {
 namespace {
 
-// The bar's height includes the outline above it and the line below it.
-constexpr int BarHeight = 26;
+// Everything the bar draws is fixed in pixels, its title font included, so
+// that the window's outer size is the same whatever fonts are installed.
+// A bar's height includes the outline above it and the line below it.
+struct BarMetrics {
+  int height;
+  int buttonWidth;
+  int titlePixelSize;
+};
+constexpr BarMetrics WindowBar{26, 30, 13};
+// A tool window gets the narrow bar openbox gives one: 20 pixels from the
+// outline to the line below, as its default theme draws it on X11.
+constexpr BarMetrics ToolBar{20, 22, 11};
 constexpr int Edge = 1;
-constexpr int ButtonWidth = 30;
 constexpr int TitleIndent = 8;
-constexpr int TitlePixelSize = 13;
+
+const BarMetrics& MetricsFor(const QWidget& window) {
+  return window.windowType() == Qt::Tool ? ToolBar : WindowBar;
+}
+
+// The title and the glyphs of a window that is not the active one: halfway
+// to the bar's colour.
+QColor Dimmed(const QColor& ink, const QColor& bar) {
+  return QColor((ink.red() + bar.red()) / 2, (ink.green() + bar.green()) / 2,
+                (ink.blue() + bar.blue()) / 2);
+}
 
 }  // namespace
 
@@ -52,7 +73,7 @@ namespace {
 class TitleBar : public QWidget {
  public:
   TitleBar(QWidget& window, TitleButtons buttons)
-      : QWidget(&window), window_(window), buttons_(buttons) {
+      : QWidget(&window), window_(window), buttons_(buttons), metrics_(MetricsFor(window)) {
     setObjectName(QStringLiteral("OwnTitleBar"));
     setMouseTracking(true);
     Fit();
@@ -64,7 +85,8 @@ class TitleBar : public QWidget {
     if (watched == &window_) {
       switch (event->type()) {
         case QEvent::Resize: Fit(); break;
-        case QEvent::WindowTitleChange: update(); break;
+        case QEvent::WindowTitleChange:
+        case QEvent::ActivationChange: update(); break;
         default: break;
       }
     }
@@ -74,9 +96,13 @@ class TitleBar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const QPalette& colours = palette();
-    painter.fillRect(0, 0, width(), BarHeight, colours.color(QPalette::Window));
-    painter.fillRect(0, BarHeight - 1, width(), 1, colours.color(QPalette::Mid));
-    const QColor outline = colours.color(QPalette::Dark);
+    const int barHeight = metrics_.height;
+    const QColor bar = colours.color(QPalette::Active, QPalette::Window);
+    const QColor text = colours.color(QPalette::Active, QPalette::WindowText);
+    const QColor ink = window_.isActiveWindow() ? text : Dimmed(text, bar);
+    painter.fillRect(0, 0, width(), barHeight, bar);
+    painter.fillRect(0, barHeight - 1, width(), 1, colours.color(QPalette::Active, QPalette::Mid));
+    const QColor outline = colours.color(QPalette::Active, QPalette::Dark);
     painter.fillRect(0, 0, width(), Edge, outline);
     painter.fillRect(0, height() - Edge, width(), Edge, outline);
     painter.fillRect(0, 0, Edge, height(), outline);
@@ -84,22 +110,20 @@ class TitleBar : public QWidget {
 
     for (Button button : Buttons()) {
       const QRect box = ButtonBox(button);
+      // Held down and still over it: pressed; pointed at: lit.
       if (button == pressed_ && button == hovered_) {
-        painter.fillRect(box, colours.color(QPalette::Mid));
+        painter.fillRect(box, colours.color(QPalette::Active, QPalette::Mid));
       } else if (button == hovered_ && pressed_ == Button::None) {
-        painter.fillRect(box, colours.color(QPalette::Midlight));
+        painter.fillRect(box, colours.color(QPalette::Active, QPalette::Midlight));
       }
-      PaintGlyph(painter, button, box, colours.color(QPalette::WindowText));
+      PaintGlyph(painter, button, box, ink);
     }
 
-    QFont font = this->font();
-    font.setPixelSize(TitlePixelSize);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(colours.color(QPalette::WindowText));
+    painter.setFont(BoldArial(metrics_.titlePixelSize));
+    painter.setPen(ink);
     const int left = Edge + TitleIndent;
     const int right = ButtonBox(Buttons().back()).left() - TitleIndent;
-    const QRect titleBox(left, Edge, right - left, BarHeight - 1 - Edge);
+    const QRect titleBox(left, Edge, right - left, barHeight - 1 - Edge);
     const QString title =
         painter.fontMetrics().elidedText(window_.windowTitle(), Qt::ElideRight, titleBox.width());
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
@@ -109,7 +133,8 @@ class TitleBar : public QWidget {
     if (event->button() != Qt::LeftButton) return;
     const QPoint at = event->position().toPoint();
     pressed_ = ButtonAt(at);
-    if (pressed_ == Button::None && at.y() < BarHeight) {
+    hovered_ = pressed_;
+    if (pressed_ == Button::None && at.y() < metrics_.height) {
       // The compositor moves the window from here on, until the release.
       if (QWindow* handle = window_.windowHandle()) handle->startSystemMove();
     }
@@ -121,6 +146,7 @@ class TitleBar : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
     pressed_ = ButtonAt(event->position().toPoint());
+    hovered_ = pressed_;
     update();
   }
 
@@ -135,9 +161,12 @@ class TitleBar : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
     const Button pressed = pressed_;
+    const Button under = ButtonAt(event->position().toPoint());
     pressed_ = Button::None;
+    hovered_ = under;
     update();
-    if (pressed == Button::None || pressed != ButtonAt(event->position().toPoint())) return;
+    // Only a release over the button it went down on acts.
+    if (pressed == Button::None || pressed != under) return;
     if (pressed == Button::Minimise) {
       window_.showMinimized();
     } else if (QWindow* handle = window_.windowHandle()) {
@@ -157,7 +186,7 @@ class TitleBar : public QWidget {
 
   void Fit() {
     setGeometry(window_.rect());
-    const QRect inside = rect().adjusted(Edge, BarHeight, -Edge, -Edge);
+    const QRect inside = rect().adjusted(Edge, metrics_.height, -Edge, -Edge);
     setMask(QRegion(rect()) - QRegion(inside));
   }
 
@@ -169,7 +198,8 @@ class TitleBar : public QWidget {
 
   QRect ButtonBox(Button button) const {
     const int fromRight = static_cast<int>(Buttons().indexOf(button)) + 1;
-    return QRect(width() - Edge - fromRight * ButtonWidth, Edge, ButtonWidth, BarHeight - 1 - Edge);
+    return QRect(width() - Edge - fromRight * metrics_.buttonWidth, Edge, metrics_.buttonWidth,
+                 metrics_.height - 1 - Edge);
   }
 
   Button ButtonAt(QPoint point) const {
@@ -197,6 +227,7 @@ class TitleBar : public QWidget {
 
   QWidget& window_;
   const TitleButtons buttons_;
+  const BarMetrics& metrics_;
   Button pressed_ = Button::None;
   Button hovered_ = Button::None;
 };
@@ -216,13 +247,14 @@ void AddTitleBarWhereNeeded(QWidget& window, TitleButtons buttons) {
   }
   // The window's kind stays; its title hints would only bring Qt's frame
   // back.
+  const int barHeight = MetricsFor(window).height;
   window.setWindowFlags((window.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
   const QList<QWidget*> below = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (QWidget* child : below) {
-    if (!child->isWindow()) child->move(child->pos() + QPoint(Edge, BarHeight));
+    if (!child->isWindow()) child->move(child->pos() + QPoint(Edge, barHeight));
   }
   const QMargins margins = window.contentsMargins();
-  window.setContentsMargins(margins + QMargins(Edge, BarHeight, Edge, Edge));
+  window.setContentsMargins(margins + QMargins(Edge, barHeight, Edge, Edge));
   new TitleBar(window, buttons);
 }
 

@@ -16,12 +16,14 @@ enum class TitleButtons {
 
 // On Wayland, when the compositor does not draw title bars itself, makes
 // `window` frameless and puts a plain title bar across its top (the title,
-// then `buttons` at the right) and a one-pixel outline round it. Dragging the
-// bar moves the window; the close button closes it as the compositor's close
-// would. The window's contents margins grow by the bar and the outline, and
-// the children already there move by as much, so a layout or the children's
-// own geometry keep the area inside unchanged. Elsewhere it does nothing.
-// Call before the window's native window is created.
+// then `buttons` at the right) and a one-pixel outline round it; a tool
+// window's bar is narrower. Dragging the bar moves the window; a button lights
+// up under the pointer, shows pressed while held and acts only when released
+// over itself; the close button closes the window as the compositor's close
+// would. The title dims while another window is active. The window's contents margins grow by the
+// bar and the outline, and the children already there move by as much, so a layout or the
+// children's own geometry keep the area inside unchanged. Elsewhere it does nothing. Call before
+// the window's native window is created.
 void AddTitleBarWhereNeeded(QWidget& window, TitleButtons buttons);
 
 // Whether the program draws its fixed windows' title bars itself: on

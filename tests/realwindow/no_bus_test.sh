@@ -22,38 +22,22 @@ need_tools xdotool xprop xwininfo dbus-launch
 HOME=$(mktemp -d)
 export HOME
 
-# The processes of this display that are not this test's: every process
-# whose environment names the display and that neither runs this script nor
-# descends from it.
-# A process gone meanwhile counts as the test's: those it leaves stay.
-ours() {  # pid
-  local p=$1
-  while ((p > 1)); do
-    ((p != $$)) || return 0
-    p=$(awk '{print $4}' "/proc/$p/stat" 2>/dev/null) || return 0
-  done
-  return 1
-}
-strangers() {
-  local env pid ancestor
-  local -A mine=()
-  ancestor=$$
-  while ((ancestor > 1)); do
-    mine[$ancestor]=1
-    ancestor=$(awk '{print $4}' "/proc/$ancestor/stat")
-  done
-  for env in $(grep -lzx "DISPLAY=$DISPLAY" /proc/[0-9]*/environ 2>/dev/null); do
+# What the game starts carries a mark of this run in its environment, which
+# every process it sets off inherits, a bus daemon double-forked away from
+# it included. Only those count: a process of another test that happens to
+# share this display's number is not the game's.
+mark=GRAVLET_NO_BUS_TEST_RUN=$$.$RANDOM.$(date +%s%N)
+game_processes() {
+  local env pid
+  for env in $(grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${env#/proc/}
-    pid=${pid%/environ}
-    [[ -z ${mine[$pid]:-} ]] || continue
-    ours "$pid" && continue
-    echo "$pid"
+    echo "${pid%/environ}"
   done
 }
 describe() { for pid in "$@"; do tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null; echo; done; }
-end_strangers() {
+end_game_processes() {
   local p tries
-  for p in $(strangers); do
+  for p in $(game_processes); do
     kill "$p" 2>/dev/null || true
     for ((tries = 0; tries < 40 && $(kill -0 "$p" 2>/dev/null && echo 1 || echo 0); tries++)); do
       sleep 0.05
@@ -64,7 +48,8 @@ end_strangers() {
 pid=
 cleanup() {
   [[ -z $pid ]] || kill "$pid" 2>/dev/null || true
-  end_strangers
+  end_game_processes
+  [[ -z ${bus_pid:-} ]] || kill "$bus_pid" 2>/dev/null || true
   rm -rf "$HOME"
 }
 trap cleanup EXIT
@@ -82,10 +67,8 @@ bus_windows() {
   return 0
 }
 
-[[ -z $(strangers) ]] || fail "processes of this display before the game: $(describe $(strangers))"
-
 # A game: a probe, the rules window and About, then Game > Exit.
-start_game "$game"
+start_game env "$mark" "$game"
 trap cleanup EXIT  # start_game set a trap of its own
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 xdotool mousemove "$((X + 58))" "$((Y + HEIGHT - 404 + 23))" click 1
@@ -99,7 +82,7 @@ exit_by_menu
 wait "$pid" || true
 sleep 0.5  # time for anything it set off to settle
 
-left=$(strangers)
+left=$(game_processes)
 [[ -z $left ]] || fail "left running after the game: $(describe $left)"
 named=$(bus_windows)
 [[ -z $named ]] || fail "windows still naming a session bus: $named"
@@ -109,9 +92,10 @@ echo "no bus: nothing left after the game"
 # A bus that D-Bus started for the display earlier, for another program.
 machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)
 eval "$(dbus-launch --autolaunch="$machine" --sh-syntax)"
+bus_pid=$DBUS_SESSION_BUS_PID
 unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 [[ -n $(bus_windows) ]] || fail "dbus-launch named no bus on the display"
-start_game "$game"
+start_game env "$mark" "$game"
 trap cleanup EXIT
 # Its bus decisions are made before the window shows; a probe and the rules
 # window build more controls.
@@ -121,7 +105,7 @@ open_menu alt+h
 xdotool key r
 await_window '^Gravlet Rules$' "the rules window" >/dev/null
 sleep 0.5  # time for anything it set off to settle
-sessions=$(for p in $(strangers); do describe "$p"; done | grep -c '^[^ ]*dbus-daemon .*--session' || true)
-((sessions == 1)) || fail "$sessions session buses run for the display: $(describe $(strangers))"
+sessions=$(for p in $(game_processes); do describe "$p"; done | grep -c '^[^ ]*dbus-daemon .*--session' || true)
+((sessions == 0)) || fail "the game started $sessions session buses of its own: $(describe $(game_processes))"
 echo "a bus on the display alone: the game started no other"
 echo "PASS"

@@ -4,8 +4,8 @@ beforehand: it lists _NET_REQUEST_FRAME_EXTENTS as supported and ignores the
 request (as some do), reparents a window into its frame when the window is
 mapped, and sets _NET_FRAME_EXTENTS only then. A window placed with static
 gravity keeps its client position, one with any other gravity has its
-frame's corner put there. It focuses each window it frames and answers no
-other message. Runs until the X server goes.
+frame's corner put there. It focuses each window it frames, raises a window
+that asks to be raised and answers no other message. Runs until the X server goes.
 
   late_frame_wm.py LEFT RIGHT TOP BOTTOM
 """
@@ -92,6 +92,8 @@ def main():
                                    (X.CWHeight, "height")):
                     if e.value_mask & flag:
                         asked[name] = getattr(e, name)
+                if e.value_mask & X.CWStackMode:
+                    asked["stack_mode"] = e.stack_mode
                 if client.id not in frames:
                     client.configure(**asked)
                     continue
@@ -105,7 +107,9 @@ def main():
                     y = asked.get("y", placed.y + top) - top
                 else:
                     x, y = asked.get("x", placed.x), asked.get("y", placed.y)
-                frame.configure(x=x, y=y, width=width + left + right, height=height + top + bottom)
+                restack = {"stack_mode": asked["stack_mode"]} if "stack_mode" in asked else {}
+                frame.configure(x=x, y=y, width=width + left + right, height=height + top + bottom,
+                                **restack)
                 client.configure(width=width, height=height)
                 tell_place(client, frame)
             elif e.type == X.UnmapNotify and e.window.id in frames and not e.send_event:

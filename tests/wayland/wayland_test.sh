@@ -61,10 +61,17 @@ shot() { xwd -root -silent | convert xwd:- -crop ${out_w}x${out_h}+0+0 +repage "
 # The bounding box of everything but the background, as "W H X Y".
 box() { convert "$work/$1" -format '%@\n' info: | sed 's/[x+]/ /g'; }
 # The box round what changed from one screenshot to the next, but for the
-# rectangle from corner $3 to corner $4: width, height, x, y.
+# rectangles from corner $3 to corner $4 (and $5 to $6, ...): width, height,
+# x, y.
 changed_box() {
-  convert "$work/$1" "$work/$2" -compose difference -composite -threshold 0 -fill black \
-    -draw "rectangle $3 $4" -format '%@\n' info: | sed 's/[x+]/ /g'
+  local first=$1 second=$2 blanks=()
+  shift 2
+  while (($# >= 2)); do
+    blanks+=(-draw "rectangle $1 $2")
+    shift 2
+  done
+  convert "$work/$first" "$work/$second" -compose difference -composite -threshold 0 -fill black \
+    "${blanks[@]}" -format '%@\n' info: | sed 's/[x+]/ /g'
 }
 colour() { convert "$work/$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
@@ -107,6 +114,58 @@ title_buttons() {  # screenshot
     awk 'NR > 1 { glyph = /#FFFFFF/; if (glyph && !before) n++; before = glyph } END { print n + 0 }'
 }
 
+# The bar's buttons, counted from the right: the box of button k (1 = close)
+# on the window at X Y W, for a bar of $bar rows with buttons $2 wide.
+button_spot() {  # k width: a pixel of the box clear of its glyph, as "x y"
+  echo "$((X + W - 1 - $1 * $2 + 2)) $((Y + 3))"
+}
+# Waits up to 5 s until pixel x y of a fresh screenshot is (or, with !, is
+# not) the colour given.
+await_colour() {  # what x y colour [!]
+  local until=$((SECONDS + 5)) got
+  while :; do
+    shot state.png
+    got=$(colour state.png "$2" "$3")
+    if [[ ${5:-} == ! ]]; then [[ $got != "$4" ]] && break; else [[ $got == "$4" ]] && break; fi
+    ((SECONDS < until)) || fail "$1 (pixel $2,$3 is $got)"
+    sleep 0.1
+  done
+  echo "$got"
+}
+# Each button of the bar lights up under the pointer and shows pressed while
+# held; pressed, moved off and released it does nothing, and lights up again
+# under the pointer afterwards (so its window has handled the release).
+# `nothing` names the log line the button's action would leave, if any.
+check_buttons() {  # name pid log button-width count
+  local k plain lit pressed spot x y
+  for ((k = 1; k <= $5; k++)); do
+    read -r x y <<<"$(button_spot "$k" "$4")"
+    xdotool mousemove $((X + 40)) $((Y + bar / 2))
+    shot plain.png
+    plain=$(colour plain.png "$x" "$y")
+    xdotool mousemove $((x + 3)) $((y + 3))
+    lit=$(await_colour "$1: button $k shows no change under the pointer" "$x" "$y" "$plain" !)
+    xdotool mousedown 1
+    pressed=$(await_colour "$1: button $k does not show pressed while held" "$x" "$y" "$lit" !)
+    [[ $pressed != "$plain" ]] || fail "$1: button $k held looks plain"
+    xdotool mousemove $((X + 40)) $((Y + bar / 2))
+    await_colour "$1: button $k still looks pressed with the pointer moved off" "$x" "$y" "$plain" >/dev/null
+    xdotool mouseup 1
+    xdotool mousemove $((x + 3)) $((y + 3))
+    await_colour "$1: button $k did not light up again after a release elsewhere" "$x" "$y" "$lit" >/dev/null
+    kill -0 "$2" 2>/dev/null || fail "$1: a press on button $k released off it ended the program"
+    ! grep -q 'set_minimized()' "$3" || fail "$1: a press on button $k released off it minimised the window"
+    echo "$1: button $k lit $lit, pressed $pressed, plain $plain; released off it, nothing"
+  done
+  xdotool mousemove $((X + 40)) $((Y + bar / 2))
+}
+# The darkest grey of the title: black-ish while the window is active,
+# dimmed while another is.
+title_ink() {  # screenshot
+  convert "$work/$1" -crop "60x$((bar - 4))+$((X + 8))+$((Y + 2))" +repage -colorspace gray \
+    -format '%[fx:int(255 * minima)]' info:
+}
+
 # Drags the window at X Y by its title bar by dx dy and checks it lands there;
 # sets X Y to where it went.
 drag_bar() {  # name pid screenshot dx dy
@@ -146,22 +205,39 @@ wait_any_window "the game" "$game_pid" game.png
 shot game.png
 n=$(title_buttons game.png)
 ((n == 2)) || fail "the game's title bar shows $n buttons, not minimise and close alone"
-# The bar above the 619 x 423 window (menu bar and the 619 x 404 client
-# area), the outline round both.
-wait_window "the game" "$game_pid" 621 $((bar + 423 + 1)) game.png
-echo "game window at $X,$Y: minimise and close"
+# The size the game gives the compositor as its window's geometry: the bar
+# above the menu bar and the 619 x 404 client area, the outline round them.
+# The menu bar's height follows the desktop's default font (which fonts are
+# installed), so it is read from there; everything else is fixed. The
+# window on the screen must be that size.
+game_size() {  # log: width height, as the game last set its window geometry
+  grep -o 'set_window_geometry(0, 0, [0-9]*, [0-9]*)' "$1" | tail -1 |
+    sed -E 's/.*\(0, 0, ([0-9]+), ([0-9]+)\)/\1 \2/'
+}
+read -r game_w game_h <<<"$(game_size "$work/game.log")"
+menu=$((game_h - bar - 404 - 1))
+((game_w == 621 && menu >= 15 && menu <= 40)) ||
+  fail "the game's window is ${game_w}x$game_h: not 621 wide, or no room for a menu bar ($menu rows)"
+wait_window "the game" "$game_pid" 621 "$game_h" game.png
+echo "game window at $X,$Y (${W}x$H, a menu bar $menu rows high): minimise and close"
 grep -q 'set_app_id("org.example.gravlet")' "$work/game.log" ||
   fail "the game's app_id is not org.example.gravlet: $(grep -o 'set_app_id([^)]*)' "$work/game.log")"
-grep -q "set_max_size(621, $((bar + 424)))" "$work/game.log" &&
-  grep -q "set_min_size(621, $((bar + 424)))" "$work/game.log" ||
+grep -q "set_max_size(621, $game_h)" "$work/game.log" &&
+  grep -q "set_min_size(621, $game_h)" "$work/game.log" ||
   fail "the game's window does not tell the compositor its fixed size"
+
+# Active, its title in full ink; every button lights up, presses, and does
+# nothing when released off itself.
+active_ink=$(title_ink game.png)
+((active_ink < 40)) || fail "the active game's title is not dark (grey $active_ink)"
+check_buttons "the game" "$game_pid" "$work/game.log" 30 2
 
 drag_bar "the game" "$game_pid" dragged.png 40 30
 echo "dragging the title bar moved the game to $X,$Y"
 
 # Board pixel (x, y) on the screen.
 bx() { echo $((X + 1 + $1)); }
-by() { echo $((Y + bar + 19 + $1)); }
+by() { echo $((Y + bar + menu + $1)); }
 [[ $(colour dragged.png "$(bx 58)" "$(by 23)") == C0C0C0 ]] || fail "no launch button where the board should be"
 
 # A double click on a title bar asks to maximise elsewhere: here nothing may
@@ -180,7 +256,7 @@ while shot probe.png; [[ $(colour probe.png "$(bx 58)" "$(by 23)") == C0C0C0 ]];
   sleep 0.2
 done
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after a maximise request: $(tail -2 "$work/game.log")"
-! grep -q 'set_maximized()' "$work/game.log" || fail "a double click on the title bar asked to maximise"
+! grep -q '[.]set_maximized()' "$work/game.log" || fail "a double click on the title bar asked to maximise"
 read -r W2 H2 X2 Y2 < <(box probe.png)
 [[ "$W2 $H2 $X2 $Y2" == "$W $H $X $Y" ]] || fail "the window changed to ${W2}x$H2 at $X2,$Y2 after a double click"
 # The rest of the board as it was: every launch button but the probe's way
@@ -215,14 +291,25 @@ until=$((SECONDS + 10))
 while :; do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended at DONE without markers"
   shot box.png
-  # What changed, but for DONE under the pointer.
-  read -r W H X Y < <(changed_box no-box.png box.png "$(bx 539),$(by 329)" "$(bx 603),$(by 393)")
+  # What changed, but for DONE under the pointer and the game's bar, which
+  # dims.
+  read -r W H X Y < <(changed_box no-box.png box.png "$(bx 539),$(by 329)" "$(bx 603),$(by 393)" \
+    "$game_x,$game_y" "$((game_x + game_w - 1)),$((game_y + bar - 1))")
   ((W > 200 && H > 80)) && break
   ((SECONDS < until)) || fail "no message box after DONE without markers"
   sleep 0.2
 done
 n=$(title_buttons box.png)
 ((n == 1)) || fail "the message box's title bar shows $n buttons, not close alone"
+# The game behind it is inactive: its title dims.
+box_x=$X box_y=$Y
+X=$game_x Y=$game_y
+inactive_ink=$(title_ink box.png)
+((inactive_ink > active_ink + 60)) ||
+  fail "the game's title does not dim behind the message box (grey $inactive_ink, active $active_ink)"
+echo "the game's title dims while the message box is active (grey $active_ink to $inactive_ink)"
+X=$box_x Y=$box_y
+check_buttons "the message box" "$game_pid" "$work/game.log" 30 1
 xdotool mousemove $((X + W - 15)) $((Y + bar / 2)) click 1
 until=$((SECONDS + 5))
 while shot box-closed.png; [[ $(colour box-closed.png $((X + W / 2)) $((Y + H / 2))) != $(colour no-box.png $((X + W / 2)) $((Y + H / 2))) ]]; do
@@ -252,6 +339,37 @@ while shot done.png; (($(done_colours done.png) > 2)); do
 done
 echo "DONE pressed by mouse: the game is graded"
 
+# The compositor's own way to go full screen (weston's Super+Shift+F): the
+# game takes it back, and once it has drawn again (its close button lit under
+# the pointer) it stands where it stood at its own size, not full screen on
+# black.
+for way in "fullscreen super+shift+f"; do
+  set -- $way
+  taken=$(grep -c "unset_$1()" "$work/game.log" || true)
+  xdotool mousemove $((X + 40)) $((Y + bar / 2)) key "$2"
+  until=$((SECONDS + 5))
+  until (($(grep -c "unset_$1()" "$work/game.log" || true) > taken)); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the compositor made it $1: $(tail -2 "$work/game.log")"
+    ((SECONDS < until)) || fail "the game did not take back the $1 state the compositor gave it"
+    sleep 0.1
+  done
+  read -r x y <<<"$(button_spot 1 30)"
+  xdotool mousemove $((x + 3)) $((y + 3))
+  until=$((SECONDS + 5))
+  while shot unstate.png; [[ $(colour unstate.png "$x" "$y") != CACACA ]]; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the compositor made it $1: $(tail -2 "$work/game.log")"
+    ((SECONDS < until)) || break  # drawn elsewhere: the box below tells where
+    sleep 0.2
+  done
+  read -r W2 H2 X2 Y2 < <(box unstate.png)
+  [[ "$W2 $H2 $X2 $Y2" == "$W $H $X $Y" ]] ||
+    fail "$1 taken back, yet the game is drawn ${W2}x$H2 at $X2,$Y2, not ${W}x$H at $X,$Y"
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the compositor made it $1: $(tail -2 "$work/game.log")"
+  xdotool mousemove $((X + 40)) $((Y + bar / 2))
+  echo "the compositor made the game $1: taken back, the window as it was"
+done
+xdotool mousemove 5 $((out_h - 5))
+
 # The minimise button: the window goes from the screen, the game runs on.
 xdotool mousemove $((X + W - 45)) $((Y + bar / 2)) click 1 mousemove 5 $((out_h - 5))
 until=$((SECONDS + 5))
@@ -270,6 +388,28 @@ echo "the minimise button minimised the game"
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 
+# == Maximised by the compositor (weston's Super+Shift+M), in a game of its
+# own: the game asks at once to be unmaximised and keeps its size and place.
+xdotool mousemove $((out_w / 2)) $((out_h / 2))
+"$game" 2>"$work/game3.log" &
+game_pid=$!
+pids+=("$game_pid")
+wait_window "the game" "$game_pid" 621 "$game_h" game3.png
+xdotool mousemove $((X + 40)) $((Y + bar / 2)) key super+shift+m
+until=$((SECONDS + 5))
+until grep -q 'unset_maximized()' "$work/game3.log"; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the compositor maximised it: $(tail -2 "$work/game3.log")"
+  ((SECONDS < until)) || fail "the game did not take back the maximised state the compositor gave it"
+  sleep 0.1
+done
+shot unmaximised.png
+read -r W2 H2 X2 Y2 < <(box unmaximised.png)
+[[ "$W2 $H2 $X2 $Y2" == "$W $H $X $Y" ]] || fail "maximise taken back, yet the game is ${W2}x$H2 at $X2,$Y2"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the compositor maximised it"
+echo "the compositor maximised the game: taken back at once"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+
 # == The rules window and the close buttons, in a second game. The game goes
 # to the bottom right, where only its corner shows, so that the rules window
 # is what changes on the screen.
@@ -277,7 +417,7 @@ xdotool mousemove $((out_w / 2)) $((out_h / 2))  # where the window will be
 "$game" 2>"$work/game2.log" &
 game_pid=$!
 pids+=("$game_pid")
-wait_window "the game" "$game_pid" 621 $((bar + 424)) game2.png
+wait_window "the game" "$game_pid" 621 "$game_h" game2.png
 drag_bar "the game" "$game_pid" corner.png $((out_w - 200 - X)) $((out_h - 100 - Y))
 # Help > Rules, the pointer then back where it was.
 xdotool mousemove $((X + 140)) $((Y + bar + 10)) click 1
@@ -298,6 +438,7 @@ done
 n=$(title_buttons rules.png)
 ((n == 1)) || fail "the rules window's title bar shows $n buttons, not close alone"
 echo "rules window at $X,$Y: close alone"
+check_buttons "the rules window" "$game_pid" "$work/game2.log" 30 1
 xdotool mousemove $((X + W - 15)) $((Y + bar / 2)) click 1
 until=$((SECONDS + 5))
 while shot rules-closed.png; [[ $(colour rules-closed.png $((X + W / 2)) $((Y + H / 2))) != "$background" ]]; do
@@ -306,6 +447,41 @@ while shot rules-closed.png; [[ $(colour rules-closed.png $((X + W / 2)) $((Y + 
 done
 kill -0 "$game_pid" 2>/dev/null || fail "closing the rules window ended the game"
 echo "the close button closed the rules window"
+
+# About, a tool window: 318 x 267 in all, with the narrow bar a tool window
+# gets, its buttons answering as the others do.
+X=$game_x Y=$game_y
+xdotool mousemove $((X + 60)) $((Y + bar / 2))  # the pointer where changes do not count
+shot corner2.png
+xdotool mousemove $((X + 140)) $((Y + bar + 10)) click 1
+sleep 0.5
+xdotool key a mousemove $((X + 60)) $((Y + bar / 2))
+until=$((SECONDS + 10))
+while :; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended when About opened"
+  shot about.png
+  read -r W H X Y < <(changed_box corner2.png about.png "$game_x,$game_y" "$out_w,$out_h")
+  ((W == 318 && H == 267)) && break
+  ((SECONDS < until)) || fail "no 318x267 About window within 10 s (seen ${W}x$H)"
+  sleep 0.2
+done
+# Rows from the window's top edge down to its bar's bottom line, at a column
+# right of the icon and the captions.
+bar_rows=$(convert "$work/about.png" -crop "1x40+$((X + W - 40))+$((Y + 1))" +repage -depth 8 txt:- |
+  awk 'NR == 2 { first = $3 } NR > 2 && $3 != first { print NR; exit }')
+tool_bar=20
+((bar_rows == tool_bar)) || fail "About's bar is $bar_rows rows high, not the tool window's $tool_bar"
+echo "About at $X,$Y: 318x267, its bar $bar_rows rows"
+window_bar=$bar bar=$tool_bar
+check_buttons "About" "$game_pid" "$work/game2.log" 22 1
+xdotool mousemove $((X + W - 12)) $((Y + bar / 2)) click 1
+bar=$window_bar
+until=$((SECONDS + 5))
+while shot about-closed.png; [[ $(colour about-closed.png $((X + W / 2)) $((Y + H / 2))) != "$background" ]]; do
+  ((SECONDS < until)) || fail "the close button left About open"
+  sleep 0.2
+done
+echo "the close button closed About"
 
 # The game's close button ends the game as the compositor's close would.
 X=$game_x Y=$game_y
