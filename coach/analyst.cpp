@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "lab/signature.h"
-
 namespace gravlet::coach {
 
 std::optional<lab::Analysis> Analyst::LabAnalysis(const AnalysisRequest& request, unsigned threads,
@@ -45,27 +43,6 @@ std::optional<lab::Analysis> Analyst::Deduce(const AnalysisRequest& request, con
   if (job.overtaken()) return std::nullopt;
   if (sharesWanted_) job.Early(std::make_shared<const lab::Analysis>(deduction_->Shares()));
   return deduction_->Analyze(threads_, [&job] { return job.overtaken(); });
-}
-
-Verdict Judge(const lab::Analysis& atDone, lab::Layout marked,
-              const std::vector<lab::Observation>& observations) {
-  Verdict verdict;
-  verdict.layouts = atDone.layouts;
-  verdict.forced = atDone.layouts == 1;
-  verdict.markingFitted = __builtin_popcountll(marked) == atDone.gravlets;
-  if (verdict.markingFitted) {
-    const lab::Signature signature = lab::SignatureOf(marked);
-    for (const lab::Observation& seen : observations) {
-      if (signature[seen.position] != seen.outcome) verdict.markingFitted = false;
-    }
-  }
-  if (atDone.layouts == 0) return verdict;
-  const double total = static_cast<double>(atDone.layouts);
-  verdict.chanceRight = verdict.markingFitted ? 1.0 / total : 0.0;
-  for (int k = 0; k < 64; ++k) {
-    if (marked >> k & 1) verdict.expectedCorrect += static_cast<double>(atDone.sectors[k]) / total;
-  }
-  return verdict;
 }
 
 }  // namespace gravlet::coach

@@ -10,7 +10,7 @@
 
 #include "board/coordinates.h"
 #include "board/names.h"
-#include "coach/coach_window.h"
+#include "coach/board_view.h"
 
 namespace gravlet::coach {
 namespace {
@@ -25,8 +25,8 @@ Place PlaceOfChild(int index) {
 
 class PlaceAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  PlaceAccessible(BoardView& view, CoachWindow& window, QAccessibleInterface* board, int index)
-      : view_(view), window_(window), board_(board), index_(index), place_(PlaceOfChild(index)) {}
+  PlaceAccessible(BoardView& view, QAccessibleInterface* board, int index)
+      : view_(view), board_(board), index_(index), place_(PlaceOfChild(index)) {}
 
   bool isValid() const override { return true; }
   QObject* object() const override { return nullptr; }
@@ -61,8 +61,10 @@ class PlaceAccessible final : public QAccessibleInterface, public QAccessibleAct
   QAccessible::State state() const override {
     QAccessible::State s;
     s.focusable = true;
-    s.focused = view_.hasFocus() && window_.game().cursor() == place_;
-    const Board& board = window_.game().board();
+    const CoachSession* session = view_.session();
+    if (!session) return s;
+    s.focused = view_.hasFocus() && session->ui().cursor == place_;
+    const Board& board = session->game().board();
     if (place_.kind == Place::Sector) {
       s.checkable = true;
       s.checked = board.SectorShows[place_.index] == ImageMark;
@@ -95,7 +97,7 @@ class PlaceAccessible final : public QAccessibleInterface, public QAccessibleAct
         [view, place] {
           QWidget* modal = QApplication::activeModalWidget();
           if (modal != nullptr && modal != view->window()) return;
-          if (auto* window = qobject_cast<CoachWindow*>(view->window())) window->Press(place);
+          view->PressPlace(place);
         },
         Qt::QueuedConnection);
   }
@@ -105,7 +107,9 @@ class PlaceAccessible final : public QAccessibleInterface, public QAccessibleAct
 
  private:
   QString Shown() const {
-    const Board& board = window_.game().board();
+    const CoachSession* session = view_.session();
+    if (!session) return {};
+    const Board& board = session->game().board();
     switch (place_.kind) {
       case Place::LaunchButton:
         return PlaceDescription(place_, board.ButtonShows[place_.index], board,
@@ -117,7 +121,6 @@ class PlaceAccessible final : public QAccessibleInterface, public QAccessibleAct
   }
 
   BoardView& view_;
-  CoachWindow& window_;
   QAccessibleInterface* board_;
   int index_;
   Place place_;
@@ -137,10 +140,8 @@ class BoardAccessible final : public QAccessibleWidget {
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= ChildCount) return nullptr;
     if (ids_[index] == 0) {
-      auto* window = qobject_cast<CoachWindow*>(view_.window());
-      if (!window) return nullptr;
       ids_[index] = QAccessible::registerAccessibleInterface(
-          new PlaceAccessible(view_, *window, const_cast<BoardAccessible*>(this), index));
+          new PlaceAccessible(view_, const_cast<BoardAccessible*>(this), index));
     }
     return QAccessible::accessibleInterface(ids_[index]);
   }
@@ -195,9 +196,9 @@ class BoardAccessible final : public QAccessibleWidget {
   }
 
   QAccessibleInterface* focusChild() const override {
-    auto* window = qobject_cast<CoachWindow*>(view_.window());
-    if (!window || !view_.hasFocus()) return nullptr;
-    return child(AccessibleChildIndex(window->game().cursor()));
+    const CoachSession* session = view_.session();
+    if (!session || !view_.hasFocus()) return nullptr;
+    return child(AccessibleChildIndex(session->ui().cursor));
   }
 
  private:

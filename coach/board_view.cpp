@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "coach/coach_window.h"
-#include "coach/presenter.h"
-#include "coach/scene.h"
+#include "coach/board_accessible.h"
 
 namespace gravlet::coach {
 
@@ -33,12 +32,34 @@ int DevicePixel(qreal device) { return static_cast<int>(std::floor(device + 1.0 
 
 }  // namespace
 
-BoardView::BoardView(CoachWindow& window) : QWidget(&window), window_(window) {
+BoardView::BoardView(const CoachSession& session, const PictureSet& pictures, QWidget* parent)
+    : QWidget(parent), session_(&session), renderer_(pictures) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setMinimumSize(PictureRect.size());
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAccessibleName(QStringLiteral("Board"));
+  connect(&session, &CoachSession::Changed, this, &BoardView::Redraw);
+  connect(&session, &CoachSession::CursorMoved, this, &BoardView::AnnounceCursor);
+  // A press of the mouse on the old board must not click on the new one.
+  connect(&session, &CoachSession::GameStarted, this, [this] { click_.Cancel(); });
+  Redraw();
+}
+
+void BoardView::Redraw() {
+  if (!session_) return;
+  renderer_.Render(session_->game(), session_->sceneState(), scene_);
+  const QString pointed = session_->presenter().PointedText();
+  if (accessibleDescription() != pointed) setAccessibleDescription(pointed);
+  AnnounceBoardChanges(this);
+  update();
+}
+
+void BoardView::AnnounceCursor() {
+  if (!session_ || !hasFocus()) return;
+  QAccessibleEvent event(this, QAccessible::Focus);
+  event.setChild(AccessibleChildIndex(session_->ui().cursor));
+  QAccessible::updateAccessibility(&event);
 }
 
 QSize BoardView::sizeHint() const { return PictureRect.size() * 2; }
@@ -91,7 +112,7 @@ QRect BoardView::PlaceRect(Place place) const {
 }
 
 void BoardView::CancelPress() {
-  if (click_.Cancel()) window_.SetMousePressed(std::nullopt);
+  if (click_.Cancel()) emit MousePressed(std::nullopt);
 }
 
 bool BoardView::event(QEvent* event) {
@@ -120,7 +141,7 @@ void BoardView::paintEvent(QPaintEvent*) {
   painter.setWorldTransform(scene * toDevice.inverted());
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 
-  painter.drawImage(QPoint(0, 0), window_.scene());
+  painter.drawImage(QPoint(0, 0), scene_);
   // A raised bevel round the picture, as round the game's client area.
   const QRect frame = PictureRect;
   painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), Qt::white);
@@ -154,20 +175,13 @@ std::optional<Place> BoardView::PlaceUnder(QPointF widgetPoint) const {
 
 void BoardView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Left: return window_.Move(Direction::Left);
-    case Qt::Key_Right: return window_.Move(Direction::Right);
-    case Qt::Key_Up: return window_.Move(Direction::Up);
-    case Qt::Key_Down: return window_.Move(Direction::Down);
+    case Qt::Key_Left: return emit Moved(Direction::Left);
+    case Qt::Key_Right: return emit Moved(Direction::Right);
+    case Qt::Key_Up: return emit Moved(Direction::Up);
+    case Qt::Key_Down: return emit Moved(Direction::Down);
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter: return window_.PressCursor();
-    case Qt::Key_N: return window_.StartNewGame();
-    case Qt::Key_3:
-    case Qt::Key_4:
-    case Qt::Key_5: return window_.StartNewGame(event->key() - Qt::Key_0);
-    case Qt::Key_O: return window_.SetOddsShown(!window_.oddsShown());
-    case Qt::Key_W: return window_.AskWhy();
-    case Qt::Key_H: return window_.ShowHistory();
+    case Qt::Key_Enter: return emit CursorPressed();
     default: QWidget::keyPressEvent(event);
   }
 }
@@ -181,7 +195,7 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (click_.Press(*under, event->button(), event->buttons())) {
-    window_.SetMousePressed(click_.pressed());
+    emit MousePressed(click_.pressed());
   }
 }
 
@@ -189,18 +203,24 @@ void BoardView::mouseReleaseEvent(QMouseEvent* event) {
   const std::optional<Place> pressed = click_.pressed();
   switch (click_.Up(event->button(), PlaceUnder(event->position()))) {
     case ClickRule::Ignored: return;
-    case ClickRule::Released: window_.SetMousePressed(std::nullopt); return;
+    case ClickRule::Released: emit MousePressed(std::nullopt); return;
     case ClickRule::Clicked:
-      window_.SetMousePressed(std::nullopt);
-      window_.Press(*pressed);
+      emit MousePressed(std::nullopt);
+      emit Clicked(*pressed);
       return;
   }
 }
 
-void BoardView::mouseMoveEvent(QMouseEvent* event) { window_.Point(PlaceUnder(event->position())); }
+void BoardView::mouseMoveEvent(QMouseEvent* event) { emit Pointed(PlaceUnder(event->position())); }
 
-void BoardView::leaveEvent(QEvent*) { window_.Point(std::nullopt); }
-void BoardView::focusInEvent(QFocusEvent*) { window_.SetCursorShown(true); }
-void BoardView::focusOutEvent(QFocusEvent*) { window_.SetCursorShown(false); }
+void BoardView::leaveEvent(QEvent*) { emit Pointed(std::nullopt); }
+
+void BoardView::focusInEvent(QFocusEvent*) {
+  emit FocusChanged(true);
+  // After the toolkit has announced the focus on the board itself, so that
+  // the cursor's place is what a screen reader speaks last.
+  QMetaObject::invokeMethod(this, &BoardView::AnnounceCursor, Qt::QueuedConnection);
+}
+void BoardView::focusOutEvent(QFocusEvent*) { emit FocusChanged(false); }
 
 }  // namespace gravlet::coach

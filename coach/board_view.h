@@ -1,24 +1,40 @@
-// The coach's board on screen: the scene scaled by a whole number, and the
-// mouse and keys on it turned into the window's actions. A click follows the
-// game's rule: the left button goes down and comes up on the same place.
+// The coach's board on screen: the session's scene scaled by a whole number,
+// and the mouse and the arrow keys on it turned into signals the window hands
+// to the session. A click follows the game's rule: the left button goes down
+// and comes up on the same place. It reads the session, and holds nothing of
+// the window.
 #pragma once
 
 #include <optional>
 
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include "board/click.h"
 #include "board/place.h"
+#include "coach/scene.h"
+#include "coach/session.h"
+
+namespace gravlet {
+class PictureSet;
+}
 
 namespace gravlet::coach {
-
-class CoachWindow;
 
 class BoardView final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit BoardView(CoachWindow& window);
+  // Draws `session`'s game with `pictures`, which outlive it.
+  BoardView(const CoachSession& session, const PictureSet& pictures, QWidget* parent);
+
+  // The session shown; null once it is gone (as the window closes).
+  const CoachSession* session() const { return session_; }
+  // The scene as last drawn, at the game's own pixel size.
+  const QImage& scene() const { return scene_; }
+  // A press that is no click: a screen reader's press action.
+  void PressPlace(Place place) { emit Clicked(place); }
 
   // The zoom: how many device pixels wide and high each scene pixel is
   // drawn, a whole number at any scale factor of the screen.
@@ -35,6 +51,14 @@ class BoardView final : public QWidget {
   // Ends a press of the mouse without a click: the board it began on is
   // gone, or the mouse was taken away.
   void CancelPress();
+
+ signals:
+  void Clicked(Place place);
+  void Moved(Direction direction);
+  void CursorPressed();  // Space or Enter
+  void Pointed(std::optional<Place> place);
+  void MousePressed(std::optional<Place> place);  // nothing: released
+  void FocusChanged(bool focused);
 
  protected:
   bool event(QEvent* event) override;
@@ -54,8 +78,12 @@ class BoardView final : public QWidget {
   // The whole device pixels the view covers, in the window's.
   QRect DeviceArea() const;
   std::optional<Place> PlaceUnder(QPointF widgetPoint) const;
+  void Redraw();          // the scene as the session has it now
+  void AnnounceCursor();  // tells screen readers where the cursor is
 
-  CoachWindow& window_;
+  QPointer<const CoachSession> session_;
+  SceneRenderer renderer_;
+  QImage scene_;
   ClickRule click_;
 };
 

@@ -33,7 +33,6 @@ int CoachGame::markers() const {
 }
 
 Response CoachGame::Press(Place place) {
-  cursor_ = place;
   switch (place.kind) {
     case Place::LaunchButton: {
       const bool locked = board_.BoardLocked;
@@ -59,23 +58,10 @@ Response CoachGame::Press(Place place) {
       }
       markedAtDone_ = marked;
       markersAtDone_ = __builtin_popcountll(marked);
-      cursor_ = Place::ButtonAt(doneReturn_);  // DONE is gone from the board
       return {Response::Finished, {}};
     }
   }
   return {Response::Refused, {}};
-}
-
-Response CoachGame::Move(Direction direction) {
-  const std::optional<Place> next = Neighbour(cursor_, direction, doneReturn_);
-  if (!next || (next->kind == Place::Done && !board_.DoneVisible)) return {Response::Stayed, {}};
-  SetCursor(*next);
-  return {Response::Moved, {}};
-}
-
-void CoachGame::SetCursor(Place place) {
-  if (place.kind == Place::Done && cursor_.kind == Place::LaunchButton) doneReturn_ = cursor_.index;
-  cursor_ = place;
 }
 
 std::vector<lab::Observation> CoachGame::observations() const {

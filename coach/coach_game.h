@@ -1,6 +1,6 @@
-// One game as the coach plays it: the core's Board, the keyboard cursor, the
-// probes launched with the cells they crossed, and what was known at DONE.
-// No toolkit here; the window only shows it and forwards input.
+// One game as the coach plays it: the core's Board, the probes launched with
+// the cells they crossed, and what was known at DONE. No toolkit here, and
+// nothing that is only on screen (that is UiState).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ struct ProbeRecord {
 
 // What pressing something did, so the window knows whether to beep.
 struct Response {
-  enum Kind { Refused, Launched, Toggled, WrongCount, Finished, Moved, Stayed, Started };
+  enum Kind { Refused, Launched, Toggled, WrongCount, Finished, Started };
   Kind kind;
   std::string message;  // the core's wrong-count text
 };
@@ -42,23 +42,17 @@ class CoachGame {
 
   // A game from `number` with the current count of Gravlets, hidden with the
   // numbers left after a star field (StarNumbers), as a board painted from
-  // the same seed would be; the cursor
-  // stays where it is.
+  // the same seed would be.
   Response Start(GameNumber number);
   // The count for this and every later game (3 to 5), starting game `number`.
   Response Start(GameNumber number, int gravlets);
 
   // What a click does: launch, toggle a marker, or DONE.
   Response Press(Place place);
-  // The same for the place under the cursor (Space and Enter).
-  Response PressCursor() { return Press(cursor_); }
-  Response Move(Direction direction);
-  void SetCursor(Place place);
 
   const Board& board() const { return board_; }
   GameNumber number() const { return number_; }
   int gravlets() const { return board_.NumGravlets; }
-  Place cursor() const { return cursor_; }
   bool finished() const { return board_.BoardLocked; }
   const std::vector<ProbeRecord>& probes() const { return probes_; }
   // Sector markers standing now; after DONE, the ones that were graded.
@@ -76,8 +70,6 @@ class CoachGame {
  private:
   Board board_;
   GameNumber number_ = 0;
-  Place cursor_ = Place::ButtonAt(0);
-  int doneReturn_ = 20;  // where Up leads from DONE
   std::vector<ProbeRecord> probes_;
   lab::Layout markedAtDone_ = 0;
   int markersAtDone_ = 0;

@@ -233,10 +233,6 @@ GameRecord RecordOf(const CoachGame& game) {
   return record;
 }
 
-std::string GameName(GameNumber number, int gravlets) {
-  return std::to_string(gravlets) + "-" + std::to_string(number);
-}
-
 std::vector<Summary> Summarize(const std::vector<GameRecord>& games) {
   std::map<int, Summary> byCount;
   std::map<int, double> totals;

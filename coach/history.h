@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "coach/coach_game.h"
+#include "coach/game_number.h"
 
 namespace gravlet::coach {
 
@@ -40,9 +41,6 @@ struct GameRecord {
 
 // The record of a finished game, stamped with the time now.
 GameRecord RecordOf(const CoachGame& game);
-
-// A game number a person can read out and type, with its count: "5-12345".
-std::string GameName(GameNumber number, int gravlets);
 
 struct Summary {
   int gravlets = 0;

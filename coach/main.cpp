@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("org.example.gravlet.coach"));
   QApplication::setDesktopFileName(QApplication::applicationName());
   gravlet::coach::CoachWindow window;
-  window.KeepHistory();  // $XDG_DATA_HOME/gravlet
+  window.session().KeepHistory();  // $XDG_DATA_HOME/gravlet
   window.show();
   return QApplication::exec();
 }

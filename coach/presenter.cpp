@@ -1,19 +1,21 @@
 #include "coach/presenter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <utility>
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include "board/coordinates.h"
-#include "coach/analyst.h"
+#include "coach/game_number.h"
+#include "coach/verdict.h"
 #include "lab/proof.h"
 
 namespace gravlet::coach {
 namespace {
+
+// A sector's name at the head of a line.
+QString SectorTitle(int sector) { return QStringLiteral("Sector ") + SectorCoordinate(sector); }
 
 QString Count(std::uint64_t n) { return QLocale(QLocale::English).toString(qulonglong(n)); }
 
@@ -38,34 +40,9 @@ QString ChancePercent(double percent) {
   return text;
 }
 
-QString SectorTitle(int sector) { return QStringLiteral("Sector ") + SectorCoordinate(sector); }
-
 QString BitsText(double bits) { return QStringLiteral("%1 bits").arg(bits, 0, 'f', 2); }
 
 }  // namespace
-
-GameNumber ClockGameNumber() {
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
-                     std::chrono::system_clock::now().time_since_epoch().count();
-  return static_cast<GameNumber>(ticks ^ (ticks >> 32));
-}
-
-QString GameNumberText(int gravlets, GameNumber number) {
-  return QStringLiteral("%1-%2").arg(gravlets).arg(number);
-}
-
-std::optional<GameChoice> ParseGameNumber(const QString& text) {
-  static const QRegularExpression form(QStringLiteral("^(?:([0-9])-)?([0-9]{1,10})$"));
-  const QRegularExpressionMatch match = form.match(text.trimmed());
-  if (!match.hasMatch()) return std::nullopt;
-  const int gravlets = match.hasCaptured(1) ? match.captured(1).toInt() : MaxGravlets;
-  bool ok = false;
-  const qulonglong number = match.captured(2).toULongLong(&ok);
-  if (!ok || number > 0xFFFFFFFFull || gravlets < MinGravlets || gravlets > MaxGravlets) {
-    return std::nullopt;
-  }
-  return GameChoice{gravlets, static_cast<GameNumber>(number)};
-}
 
 QString DescribeProbe(const ProbeRecord& probe) {
   QString text = LaunchButtonCoordinate(probe.position) + QStringLiteral(": ") +
@@ -121,6 +98,16 @@ std::optional<int> Presenter::best() const {
     return std::nullopt;
   }
   return ranked_.front().position;
+}
+
+QString Presenter::GameNumberText() const {
+  return QString::fromStdString(GameName(game_.number(), game_.gravlets()));
+}
+
+QStringList Presenter::ProbeTexts() const {
+  QStringList lines;
+  for (const ProbeRecord& probe : game_.probes()) lines << DescribeProbe(probe);
+  return lines;
 }
 
 QString Presenter::GravletsText() const {
@@ -214,8 +201,8 @@ QString Presenter::VerdictText() const {
 
 std::vector<Presenter::OutcomeShare> Presenter::PointedOutcomes() const {
   const lab::Analysis* odds = rankedOdds();
-  if (!pointed_ || pointed_->kind != Place::LaunchButton) return {};
-  const int p = pointed_->index;
+  if (!ui_.pointed || ui_.pointed->kind != Place::LaunchButton) return {};
+  const int p = ui_.pointed->index;
   if (!odds || odds->Used(p) || game_.board().BorderUsed[p] != 0 || odds->layouts == 0) return {};
   std::vector<std::pair<std::uint64_t, int>> outcomes;
   for (int o = 0; o < lab::OutcomeCount; ++o) {
@@ -233,8 +220,8 @@ std::vector<Presenter::OutcomeShare> Presenter::PointedOutcomes() const {
 QString Presenter::PointedHeading() const {
   QString text;
   const lab::Analysis* odds = shownOdds();
-  if (pointed_ && pointed_->kind == Place::LaunchButton) {
-    const int p = pointed_->index;
+  if (ui_.pointed && ui_.pointed->kind == Place::LaunchButton) {
+    const int p = ui_.pointed->index;
     text = LaunchButtonCoordinate(p);
     for (const ProbeRecord& probe : game_.probes()) {
       if (probe.position == p) {
@@ -249,13 +236,13 @@ QString Presenter::PointedHeading() const {
     if (ranking && !ranking->Used(p) && game_.board().BorderUsed[p] == 0 && ranking->layouts > 0) {
       text += QStringLiteral(" (%1):").arg(BitsText(lab::Bits(*ranking, p)));
     }
-  } else if (pointed_ && pointed_->kind == Place::Sector) {
-    text = SectorTitle(pointed_->index);
+  } else if (ui_.pointed && ui_.pointed->kind == Place::Sector) {
+    text = SectorTitle(ui_.pointed->index);
     if (odds && odds->layouts > 0) {
       text += QStringLiteral(": a Gravlet in %1% of the layouts")
-                  .arg(SharePercent(odds->sectors[pointed_->index], odds->layouts));
+                  .arg(SharePercent(odds->sectors[ui_.pointed->index], odds->layouts));
     }
-  } else if (pointed_) {
+  } else if (ui_.pointed) {
     text = QStringLiteral("DONE");
   }
   return text;
@@ -295,7 +282,6 @@ QString Presenter::PointedPanelText(int columns) const {
 namespace gravlet::coach::why {
 namespace {
 
-QString SectorName(int sector) { return QStringLiteral("Sector ") + SectorCoordinate(sector); }
 // Within a sentence.
 QString SectorWithin(int sector) { return QStringLiteral("sector ") + SectorCoordinate(sector); }
 
@@ -325,7 +311,7 @@ std::vector<int> PositionsOf(const CoachGame& game, const lab::Proof& proof) {
 }
 
 QString ProofText(const CoachGame& game, int sector, const lab::Proof& proof) {
-  const QString name = SectorName(sector);
+  const QString name = SectorTitle(sector);
   switch (proof.certainty) {
     case lab::Certainty::Uncertain:
       return QStringLiteral(

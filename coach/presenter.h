@@ -1,7 +1,8 @@
-// What the coach's panel says: the game's counters and report, the probes
-// so far, the odds, the verdict after DONE and what is pointed at, worked
-// out from the game and its analysis. The odds switch lives here too. No
-// widgets: the window shows these texts, and tests read them without one.
+// What the coach's panel says: the game's number, counters and report, the
+// probes so far, the odds, the verdict after DONE and what is pointed at,
+// worked out from the game, what is on screen and the analysis. The odds
+// switch lives here too. No widgets: the window shows these texts, and tests
+// read them without one.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +16,14 @@
 
 #include "board/place.h"
 #include "coach/coach_game.h"
+#include "coach/screen_state.h"
 #include "lab/analysis.h"
 
 namespace gravlet::coach {
 
 class Presenter {
  public:
-  explicit Presenter(const CoachGame& game) : game_(game) {}
+  Presenter(const CoachGame& game, const UiState& ui) : game_(game), ui_(ui) {}
 
   bool oddsShown() const { return oddsShown_; }
   void SetOddsShown(bool shown) { oddsShown_ = shown; }
@@ -54,10 +56,10 @@ class Presenter {
   // something.
   std::optional<int> best() const;
 
-  std::optional<Place> pointed() const { return pointed_; }
-  void Point(std::optional<Place> place) { pointed_ = place; }
-
+  QString GameNumberText() const;
   QString GravletsText() const;
+  // The probes so far, one a line as the list shows them.
+  QStringList ProbeTexts() const;
   QString ProbesUsedText() const;
   QString MarkersText() const;
   // The layouts that fit and the best positions, or that they are being
@@ -87,6 +89,7 @@ class Presenter {
 
  private:
   const CoachGame& game_;
+  const UiState& ui_;
   bool oddsShown_ = false;
   std::shared_ptr<const lab::Analysis> analysis_;
   bool stale_ = false;
@@ -94,7 +97,6 @@ class Presenter {
   std::shared_ptr<const lab::Analysis> shares_;
   bool working_ = false;
   std::vector<lab::ProbeChoice> ranked_;
-  std::optional<Place> pointed_;
 
   struct Odds {
     QStringList lines;                                // before the ranking
@@ -106,19 +108,6 @@ class Presenter {
   const lab::Analysis* rankedOdds() const { return oddsShown_ ? analysis_.get() : nullptr; }
 };
 
-// A fresh game number from the clock.
-GameNumber ClockGameNumber();
-// A game as a player reads it out and types it: the count of Gravlets, a
-// dash and the number, e.g. "5-12345".
-QString GameNumberText(int gravlets, GameNumber number);
-struct GameChoice {
-  int gravlets;
-  GameNumber number;
-  bool operator==(const GameChoice&) const = default;
-};
-// The game typed in: "4-12345", or a plain number for 5 Gravlets; nothing
-// for a count outside 3..5 or a number beyond 4294967295.
-std::optional<GameChoice> ParseGameNumber(const QString& text);
 // One probe as the list shows it, in the words drawn round the board, e.g.
 // "Top C: exit Right 5" or "Left 2: captured"; one launched after DONE is
 // marked free.

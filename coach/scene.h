@@ -16,6 +16,7 @@
 #include "board/canvas.h"
 #include "board/geometry.h"
 #include "coach/coach_game.h"
+#include "coach/scene_state.h"
 #include "window/picture_set.h"
 
 namespace gravlet::coach {
@@ -55,20 +56,6 @@ Rgb PathColour(int probe);
 // through the middle of every cell it stood in to where it left, was caught
 // or was sent back.
 void DrawPath(Canvas& canvas, const ProbeRecord& probe, Rgb colour);
-
-struct SceneState {
-  std::optional<Place> cursor;          // drawn while the board has the keyboard
-  std::optional<Place> pointed;         // under the mouse, or the cursor's last move
-  std::optional<Place> pressed;         // a button held down by the mouse
-  const lab::Analysis* odds = nullptr;  // tints; null when off
-  std::uint64_t oddsGeneration = 0;     // changes whenever `odds` does
-  bool oddsStale = false;               // of the state before: drawn dimmed
-  std::optional<int> best;              // the position marked best on the ring
-  // Why a sector is certain: the sector, and the launch positions of the
-  // probes that prove it, outlined in ProofColour.
-  std::optional<int> provedSector;
-  std::vector<int> proof;
-};
 
 // The outline of a proof: a colour no picture and no other mark uses.
 inline constexpr Rgb ProofColour{255, 64, 192};

@@ -33,15 +33,4 @@ void SystemFeedback::Message(QWidget* owner, const QString& text) {
   box.exec();
 }
 
-bool SystemFeedback::Ask(QWidget* owner, const QString& text) {
-  const QString title = owner ? owner->window()->windowTitle() : LabelText(text::ProgramTitle);
-  // As QMessageBox::question builds it, with room for a title bar of our own.
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
-  box.addButton(QMessageBox::Yes);
-  box.addButton(QMessageBox::No);
-  AddTitleBarWhereNeeded(box, TitleButtons::Close);
-  box.exec();
-  return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
-}
-
 }  // namespace gravlet

@@ -18,13 +18,6 @@ class Feedback {
   // A modal box over `owner` titled "Gravlet" with one OK button and no icon;
   // returns once it is closed. `text` uses '\n' for its line breaks.
   virtual void Message(QWidget* owner, const QString& text) = 0;
-  // A modal Yes/No question over `owner`; true for Yes. The game never asks;
-  // the coach asks before it throws a game away.
-  virtual bool Ask(QWidget* owner, const QString& text) {
-    (void)owner;
-    (void)text;
-    return true;
-  }
 };
 
 // The toolkit's beep where the platform has one; Qt's Wayland back end has
@@ -36,7 +29,6 @@ class SystemFeedback final : public Feedback {
   SystemFeedback(const QString& platform, std::unique_ptr<DesktopBell> bell);
   void Beep() override;
   void Message(QWidget* owner, const QString& text) override;
-  bool Ask(QWidget* owner, const QString& text) override;
 
  private:
   std::unique_ptr<DesktopBell> bell_;  // null where the toolkit beeps

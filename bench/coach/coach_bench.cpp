@@ -95,9 +95,10 @@ struct Coach {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window never showed");
     window.activateWindow();
-    for (int p : {3, 12, 21, 30}) window.Press(Place::ButtonAt(p));
-    window.SetOddsShown(true);
-    while (window.analysisPending()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int p : {3, 12, 21, 30}) window.session().Press(Place::ButtonAt(p));
+    window.session().SetOddsShown(true);
+    while (window.session().analysisPending())
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
     DrawFrame();
   }
   static void DrawFrame() {
@@ -131,36 +132,40 @@ void PressToOdds(benchmark::State& state, const std::string& name, bool shares) 
   CoachWindow window(std::make_unique<Quiet>(), number);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window never showed");
-  window.SetOddsShown(true);
+  window.session().SetOddsShown(true);
   const auto wait = [](const std::function<bool()>& done) {
     while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   };
   std::vector<double> seconds;
   for (auto _ : state) {
     state.PauseTiming();
-    window.StartGame(number, 5);
+    window.session().StartGame(number, 5);
     for (std::size_t i = 0; i + 1 < observations.size(); ++i) {
-      window.Press(Place::ButtonAt(observations[i].position));
+      window.session().Press(Place::ButtonAt(observations[i].position));
     }
-    wait([&] { return !window.analysisPending(); });
+    wait([&] { return !window.session().analysisPending(); });
     Coach::DrawFrame();
     state.ResumeTiming();
     const auto start = Clock::now();
-    window.Press(Place::ButtonAt(observations.back().position));
-    wait([&] { return shares ? !window.presenter().oddsStale() : !window.analysisPending(); });
+    window.session().Press(Place::ButtonAt(observations.back().position));
+    wait([&] {
+      return shares ? !window.session().presenter().oddsStale()
+                    : !window.session().analysisPending();
+    });
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     state.SetIterationTime(seconds.back());
-    wait([&] { return !window.analysisPending(); });
+    wait([&] { return !window.session().analysisPending(); });
   }
-  if (window.game().observations() != observations) state.SkipWithError("not the slow input");
+  if (window.session().game().observations() != observations)
+    state.SkipWithError("not the slow input");
   std::sort(seconds.begin(), seconds.end());
   state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
 }
 
 void KeyToBoard(benchmark::State& state) {
   Coach coach;
-  coach.window.Press(Place::SectorAt(27));
-  coach.window.Press(Place::SectorAt(27));  // the cursor there, no marker
+  coach.window.session().Press(Place::SectorAt(27));
+  coach.window.session().Press(Place::SectorAt(27));  // the cursor there, no marker
   for (auto _ : state) {
     const Qt::Key key = coach.NextKey();
     const auto start = Clock::now();
@@ -168,13 +173,14 @@ void KeyToBoard(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     Coach::DrawFrame();
   }
-  if (!coach.window.oddsShown() || !coach.window.analysis()) state.SkipWithError("odds not shown");
+  if (!coach.window.session().oddsShown() || !coach.window.session().analysis())
+    state.SkipWithError("odds not shown");
 }
 
 void KeyToFrame(benchmark::State& state) {
   Coach coach;
-  coach.window.Press(Place::SectorAt(27));
-  coach.window.Press(Place::SectorAt(27));
+  coach.window.session().Press(Place::SectorAt(27));
+  coach.window.session().Press(Place::SectorAt(27));
   for (auto _ : state) {
     const Qt::Key key = coach.NextKey();
     const auto start = Clock::now();

@@ -62,9 +62,9 @@ TEST(BoardAccessibility, CursorIsFocusAndEverySpotActs) {
   EXPECT_EQ(button->text(QAccessible::Description), "unused");
   // The action returns at once; the press follows from the event loop.
   button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_TRUE(window.game().probes().empty());
+  EXPECT_TRUE(window.session().game().probes().empty());
   QCoreApplication::processEvents();
-  ASSERT_EQ(window.game().probes().size(), 1u);
+  ASSERT_EQ(window.session().game().probes().size(), 1u);
   EXPECT_TRUE(button->state().disabled);
   EXPECT_NE(button->text(QAccessible::Description), "unused");
   QAccessibleInterface* cell = board->child(sector);
@@ -73,7 +73,7 @@ TEST(BoardAccessibility, CursorIsFocusAndEverySpotActs) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(cell->state().checked);
   EXPECT_EQ(cell->text(QAccessible::Description), "marked");
-  EXPECT_EQ(window.game().markers(), 1);
+  EXPECT_EQ(window.session().game().markers(), 1);
 }
 
 // Every place is named by the letters and numbers drawn round the board, a
@@ -82,7 +82,7 @@ TEST(BoardAccessibility, CursorIsFocusAndEverySpotActs) {
 TEST(BoardAccessibility, NamedAsTheBoardIsLabelled) {
   Recorded record;
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 7, 1);
-  window.StartGame(7, 3);  // Gravlets at B2, C5 and H8: Top A leaves by Left 1
+  window.session().StartGame(7, 3);  // Gravlets at B2, C5 and H8: Top A leaves by Left 1
   window.show();
   QAccessibleInterface* board = QAccessible::queryAccessibleInterface(window.boardView());
   ASSERT_NE(board, nullptr);
@@ -95,16 +95,16 @@ TEST(BoardAccessibility, NamedAsTheBoardIsLabelled) {
               gravlet::testing::SectorWords(k));
   }
 
-  window.Press(Place::ButtonAt(0));
+  window.session().Press(Place::ButtonAt(0));
   EXPECT_EQ(board->child(AccessibleChildIndex(Place::ButtonAt(0)))->text(QAccessible::Description),
             "exit pair with Left 1");
   EXPECT_EQ(board->child(AccessibleChildIndex(Place::ButtonAt(31)))->text(QAccessible::Description),
             "exit pair with Top A");
   EXPECT_EQ(window.probeList()->item(0)->text(), "Top A: exit Left 1");
 
-  window.SetOddsShown(true);
-  ASSERT_TRUE(testing::WaitForAnalysis(window));
-  window.Point(Place::ButtonAt(1));
+  window.session().SetOddsShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session().analysisPending(); }, 30000));
+  window.session().Point(Place::ButtonAt(1));
   const QString pointed = testing::ReadAloud(window.pointLabel());
   EXPECT_TRUE(pointed.startsWith("Top B (")) << pointed.toStdString();
   EXPECT_TRUE(pointed.contains("\ncaptured, ")) << pointed.toStdString();

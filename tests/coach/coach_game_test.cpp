@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "coach/analyst.h"
+#include "coach/verdict.h"
 #include "core/texts.h"
+#include "tests/support/test_support.h"
 
 namespace gravlet::coach {
 namespace {
 
-lab::Layout LayoutOf(const Board& board) {
-  lab::Layout layout = 0;
-  for (int k = 0; k < SectorCount; ++k) {
-    const ColRow c = SectorToColRow(k);
-    if (board.Grid.occupied(c.row, c.col)) layout |= lab::SectorBit(k);
-  }
-  return layout;
-}
+using testing::LayoutOf;
 
 // A number is the whole game: the same number hides the same layout, also
 // after other games, and other numbers hide others.
@@ -56,7 +51,6 @@ TEST(CoachGamePress, FollowsTheCore) {
   EXPECT_EQ(game.probes()[0].path, path);
   EXPECT_EQ(game.board().Score, mirror.Score);
   EXPECT_EQ(game.board().ReportText, mirror.ReportText);
-  EXPECT_EQ(game.cursor(), Place::ButtonAt(5));
 
   EXPECT_EQ(game.Press(Place::ButtonAt(5)).kind, Response::Refused);
   EXPECT_EQ(game.board().Score, mirror.Score);

@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTest>
 
 #include "tests/coach/window_support.h"
 
@@ -69,9 +70,9 @@ class DeviceZoom : public ::testing::Test {
 };
 
 TEST_F(DeviceZoom, EveryScenePixelIsAWholeBlock) {
-  window_.StartGame(4711, 4);
-  window_.SetOddsShown(true);  // tints and figures, drawn with smoothing into the scene
-  ASSERT_TRUE(testing::WaitForAnalysis(window_));
+  window_.session().StartGame(4711, 4);
+  window_.session().SetOddsShown(true);  // tints and figures, drawn with smoothing into the scene
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_.session().analysisPending(); }, 30000));
   for (const QSize logical : {PictureRect.size(), PictureRect.size() * 2 + QSize(7, 3)}) {
     const int k = Resize(logical);
     EXPECT_EQ(view_->zoom(), k) << logical.width() << "x" << logical.height();
@@ -102,7 +103,7 @@ TEST_F(DeviceZoom, EveryScenePixelIsAWholeBlock) {
 // beyond either, and the coordinates, point at nothing; a click on the last
 // pixel of a launch button launches from it.
 TEST_F(DeviceZoom, MouseFindsThePlaceToThePixel) {
-  window_.StartGame(4711, 4);
+  window_.session().StartGame(4711, 4);
   for (const QSize logical : {PictureRect.size(), PictureRect.size() * 2 + QSize(5, 9)}) {
     const int k = Resize(logical);
     const QPoint origin = view_->sceneOrigin();
@@ -126,14 +127,14 @@ TEST_F(DeviceZoom, MouseFindsThePlaceToThePixel) {
       EXPECT_TRUE(told.contains(testing::ViewPointOf(*view_, last + QPoint(1, 1))));
       for (const auto& c : cases) {
         PointAt(*view_, c.at);
-        EXPECT_EQ(window_.presenter().pointed() == place, c.hits)
+        EXPECT_EQ(window_.session().ui().pointed == place, c.hits)
             << "zoom " << k << " place " << place.index << " kind " << static_cast<int>(place.kind)
             << " device " << c.at.x() << "," << c.at.y();
       }
     }
     for (const CoordinateLabel& label : CoordinateLabels()) {
       PointAt(*view_, origin + label.box.center() * k);
-      EXPECT_EQ(window_.presenter().pointed(), std::nullopt) << label.text.toStdString();
+      EXPECT_EQ(window_.session().ui().pointed, std::nullopt) << label.text.toStdString();
     }
   }
   const QRect button = SceneLayout.Rect(Place::ButtonAt(13));
@@ -145,8 +146,8 @@ TEST_F(DeviceZoom, MouseFindsThePlaceToThePixel) {
     QMouseEvent event(type, last, view_->mapToGlobal(last), Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(view_, &event);
   }
-  ASSERT_EQ(window_.game().probes().size(), 1u);
-  EXPECT_EQ(window_.game().probes()[0].position, 13);
+  ASSERT_EQ(window_.session().game().probes().size(), 1u);
+  EXPECT_EQ(window_.session().game().probes()[0].position, 13);
 }
 
 // The letters above and below the ring, the numbers left and right of it:

@@ -98,7 +98,8 @@ TEST(Figures, OddsAgreeWithEveryLayoutTraced) {
   bool nearlyNone = false, nearlyAll = false;
   for (const Played& played : Panels) {
     const CoachGame game = Play(played);
-    Presenter presenter(game);
+    UiState ui;
+    Presenter presenter(game, ui);
     presenter.SetOddsShown(true);
     presenter.SetAnalysis(Analysed(game));
     const Counted counted = CountLayouts(game.gravlets(), game.observations());
@@ -127,7 +128,7 @@ TEST(Figures, OddsAgreeWithEveryLayoutTraced) {
     EXPECT_EQ(*presenter.best(), ranked.front());
 
     for (int k = 0; k < SectorCount; ++k) {
-      presenter.Point(Place::SectorAt(k));
+      ui.pointed = Place::SectorAt(k);
       const QString text = presenter.PointedText();
       EXPECT_TRUE(text.startsWith(SectorName(k))) << text.toStdString();
       EXPECT_EQ(Figure(text, "([<>]?[0-9]+)%"), Percent(counted.sectors[k], counted.layouts))
@@ -138,7 +139,7 @@ TEST(Figures, OddsAgreeWithEveryLayoutTraced) {
     }
 
     for (const auto& [p, outcomes] : counted.outcomes) {
-      presenter.Point(Place::ButtonAt(p));
+      ui.pointed = Place::ButtonAt(p);
       const QStringList lines = presenter.PointedText().split('\n');
       // Named ahead of its figures.
       EXPECT_TRUE(lines[0]
@@ -203,7 +204,8 @@ TEST(Figures, VerdictAgreesWithEveryLayoutTraced) {
       if (marked >> k & 1) game.Press(Place::SectorAt(k));
     }
     ASSERT_EQ(game.Press(Place::DoneButton()).kind, Response::Finished);
-    Presenter presenter(game);
+    UiState ui;
+    Presenter presenter(game, ui);
     presenter.SetAnalysis(Analysed(game));
     const QString text = presenter.VerdictText();
     SCOPED_TRACE(text.toStdString());

@@ -50,9 +50,9 @@ TEST(TypedGameNumber, BothEndsOfTheRangeInBothForms) {
     QTest::keyClick(edit, Qt::Key_Return);
     beeps += typed.plays ? 0 : 1;
     EXPECT_EQ(record.beeps, beeps);
-    EXPECT_EQ(window.game().gravlets(), typed.gravlets);
-    EXPECT_EQ(window.game().number(), typed.number);
-    EXPECT_EQ(LayoutOf(window.game().board()),
+    EXPECT_EQ(window.session().game().gravlets(), typed.gravlets);
+    EXPECT_EQ(window.session().game().number(), typed.number);
+    EXPECT_EQ(LayoutOf(window.session().game().board()),
               LayoutOf(CoachGame(typed.number, typed.gravlets).board()));
     EXPECT_EQ(edit->text().toStdString(),
               std::to_string(typed.gravlets) + "-" + std::to_string(typed.number));

@@ -15,83 +15,15 @@
 
 #include "coach/analyst.h"
 #include "coach/prover.h"
+#include "tests/coach/owner_thread.h"
 
 namespace gravlet::coach {
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename Condition>
-bool WaitUntil(Condition condition) {
-  for (auto until = std::chrono::steady_clock::now() + 20s; !condition();) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-// The owner's thread: what the worker posts waits here until run.
-class OwnerThread {
- public:
-  std::function<void(std::function<void()>)> Post() {
-    return [this](std::function<void()> call) {
-      std::lock_guard lock(mutex_);
-      posted_.push_back(std::move(call));
-    };
-  }
-  std::size_t waiting() {
-    std::lock_guard lock(mutex_);
-    return posted_.size();
-  }
-  void RunPosted() {
-    std::deque<std::function<void()>> calls;
-    {
-      std::lock_guard lock(mutex_);
-      calls.swap(posted_);
-    }
-    for (auto& call : calls) call();
-  }
-  std::vector<std::uint64_t> delivered;  // tickets, in the order handed over
-
- private:
-  std::mutex mutex_;
-  std::deque<std::function<void()>> posted_;
-};
-
-// Holds each job until the test releases it; one that `heeds` also ends,
-// with no answer, once it is overtaken.
-class Gate {
- public:
-  explicit Gate(bool heeds) : heeds_(heeds) {}
-  template <typename Job>
-  bool Hold(const Job& job) {
-    std::unique_lock lock(mutex_);
-    const int mine = ++entered_;
-    for (auto until = std::chrono::steady_clock::now() + 20s; released_ < mine;) {
-      if (heeds_ && job.overtaken()) return false;
-      if (std::chrono::steady_clock::now() > until) break;  // nobody stopped it
-      changed_.wait_for(lock, 1ms);
-    }
-    return true;
-  }
-  bool WaitEntered(int jobs) {
-    return WaitUntil([&] {
-      std::lock_guard lock(mutex_);
-      return entered_ >= jobs;
-    });
-  }
-  void Release() {
-    std::lock_guard lock(mutex_);
-    ++released_;
-    changed_.notify_all();
-  }
-
- private:
-  const bool heeds_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int entered_ = 0, released_ = 0;
-};
+using testing::Gate;
+using testing::OwnerThread;
+using testing::WaitUntil;
 
 // The two workers of the coach, each made with the test's owner thread and
 // gate, asked for distinct requests by number.

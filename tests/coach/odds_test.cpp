@@ -58,16 +58,16 @@ TEST(Odds, AgreeWithTheLab) {
   for (const Case& c : cases) {
     Recorded record;
     CoachWindow window(std::make_unique<RecordingFeedback>(record), c.number, 2);
-    window.StartGame(c.number, c.gravlets);
-    EXPECT_FALSE(window.oddsShown()) << "off until asked for";
-    EXPECT_EQ(window.analysis(), nullptr);
-    for (int p : c.positions) window.Press(Place::ButtonAt(p));
-    window.SetOddsShown(true);
-    ASSERT_TRUE(testing::WaitForAnalysis(window));
-    const lab::Analysis* shown = window.analysis();
+    window.session().StartGame(c.number, c.gravlets);
+    EXPECT_FALSE(window.session().oddsShown()) << "off until asked for";
+    EXPECT_EQ(window.session().analysis(), nullptr);
+    for (int p : c.positions) window.session().Press(Place::ButtonAt(p));
+    window.session().SetOddsShown(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session().analysisPending(); }, 30000));
+    const lab::Analysis* shown = window.session().analysis();
     ASSERT_NE(shown, nullptr);
 
-    const QJsonObject lab = Solve(c.gravlets, window.game().observations());
+    const QJsonObject lab = Solve(c.gravlets, window.session().game().observations());
     const std::string where = "game " + std::to_string(c.number);
     ASSERT_EQ(static_cast<std::uint64_t>(lab["layouts"].toDouble()), shown->layouts) << where;
     const QJsonArray sectors = lab["sectors"].toArray();
@@ -114,15 +114,17 @@ TEST(Odds, AgreeWithTheLab) {
 TEST(Odds, TintsAndSwitch) {
   Recorded record;
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 5, 2);
-  window.StartGame(5, 3);
+  ASSERT_TRUE(testing::ShowActive(window));
+  window.session().StartGame(5, 3);
   const QImage plain = window.scene();
   for (int p = 0; p < 32; ++p) {
-    if (window.game().board().BorderUsed[p] == 0) window.Press(Place::ButtonAt(p));
+    if (window.session().game().board().BorderUsed[p] == 0)
+      window.session().Press(Place::ButtonAt(p));
   }
   QTest::keyClick(window.boardView(), Qt::Key_O);
-  ASSERT_TRUE(window.oddsShown());
-  ASSERT_TRUE(testing::WaitForAnalysis(window));
-  const lab::Analysis& odds = *window.analysis();
+  ASSERT_TRUE(window.session().oddsShown());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session().analysisPending(); }, 30000));
+  const lab::Analysis& odds = *window.session().analysis();
   int certain = 0, impossible = 0;
   for (int k = 0; k < 64; ++k) {
     const QPoint corner = SceneLayout.Rect(Place::SectorAt(k)).topLeft() + QPoint(1, 1);
@@ -138,7 +140,7 @@ TEST(Odds, TintsAndSwitch) {
   EXPECT_GT(impossible, 0);
   EXPECT_GT(certain + impossible, 32) << "every position probed leaves most sectors settled";
   QTest::keyClick(window.boardView(), Qt::Key_O);
-  EXPECT_FALSE(window.oddsShown());
+  EXPECT_FALSE(window.session().oddsShown());
   EXPECT_EQ(window.oddsLabel()->text(), QString());
   // Without odds, the scene is the plain board plus the launched markers.
   for (int k = 0; k < 64; ++k) {
@@ -152,26 +154,26 @@ TEST(Odds, TintsAndSwitch) {
 TEST(Odds, SwitchKeepsTheOddsOfTheSameState) {
   Recorded record;
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 6, 2);
-  window.StartGame(6, 3);
-  window.Press(Place::ButtonAt(2));
+  window.session().StartGame(6, 3);
+  window.session().Press(Place::ButtonAt(2));
   auto* box = window.findChild<QCheckBox*>();
   ASSERT_NE(box, nullptr);
   box->click();
-  EXPECT_TRUE(window.oddsShown());
-  ASSERT_TRUE(testing::WaitForAnalysis(window));
-  const lab::Analysis* first = window.analysis();
+  EXPECT_TRUE(window.session().oddsShown());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session().analysisPending(); }, 30000));
+  const lab::Analysis* first = window.session().analysis();
   ASSERT_NE(first, nullptr);
   const QString odds = window.oddsLabel()->text();
   EXPECT_TRUE(testing::ReadAloud(window.oddsLabel()).startsWith("Layouts that fit: "))
       << odds.toStdString();
 
-  window.SetOddsShown(false);
+  window.session().SetOddsShown(false);
   EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(window.oddsLabel()->text(), QString());
-  window.SetOddsShown(true);
+  window.session().SetOddsShown(true);
   EXPECT_TRUE(box->isChecked());
-  EXPECT_FALSE(window.analysisPending()) << "worked out again for an unchanged game";
-  EXPECT_EQ(window.analysis(), first);
+  EXPECT_FALSE(window.session().analysisPending()) << "worked out again for an unchanged game";
+  EXPECT_EQ(window.session().analysis(), first);
   EXPECT_EQ(window.oddsLabel()->text(), odds);
 }
 

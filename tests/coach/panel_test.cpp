@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QLabel>
+#include <QTest>
 #include <QScrollArea>
 
 #include "tests/coach/window_support.h"
@@ -30,21 +31,22 @@ bool Unclipped(const QLabel* label) {
 TEST(Panel, ManyOutcomesKeepTheWindow) {
   Recorded record;
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 12345, 2);
-  window.StartGame(12345, 5);
+  window.session().StartGame(12345, 5);
   window.resize(701, 472);
   window.show();
   QApplication::processEvents();
   const QSize before = window.size();
-  window.SetOddsShown(true);
-  ASSERT_TRUE(testing::WaitForAnalysis(window));
+  window.session().SetOddsShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session().analysisPending(); }, 30000));
   int most = 0, widest = 0;
   for (int p = 0; p < PositionCount; ++p) {
     int outcomes = 0;
-    for (int o = 0; o < lab::OutcomeCount; ++o) outcomes += window.analysis()->outcomes[p][o] > 0;
+    for (int o = 0; o < lab::OutcomeCount; ++o)
+      outcomes += window.session().analysis()->outcomes[p][o] > 0;
     if (outcomes > most) most = outcomes, widest = p;
   }
   ASSERT_GE(most, 20);
-  window.Point(Place::ButtonAt(widest));
+  window.session().Point(Place::ButtonAt(widest));
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_EQ(window.size(), before);
   EXPECT_LE(window.frameGeometry().width(), 1024);
@@ -58,71 +60,43 @@ TEST(Panel, ManyOutcomesKeepTheWindow) {
   EXPECT_EQ(window.size(), QSize(760, 500));
 }
 
-// The lab's analysis, answered after `delay` milliseconds.
-Analyst::Work Delayed(const std::atomic<int>& delay) {
-  return [&delay](const AnalysisRequest& request, unsigned threads, const Analyst::Job& job) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay.load()));
+// The lab's analysis, held until `release` (or until overtaken).
+Analyst::Work Held(const std::atomic<bool>& release) {
+  return [&release](const AnalysisRequest& request, unsigned threads,
+                    const Analyst::Job& job) -> std::optional<lab::Analysis> {
+    const bool released = gravlet::testing::WaitFor(
+        [&] { return release || job.overtaken(); },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    if (!released || job.overtaken()) return std::nullopt;
     return Analyst::LabAnalysis(request, threads, job);
   };
 }
 
-void Spin(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// After a probe the last odds stay on the board, dimmed, until the new ones
-// come; a quick answer shows no "working out" text, a slow one does, below
-// the odds it will replace.
-TEST(Panel, NoFlashWhileTheOddsAreWorkedOut) {
+// After a probe the last odds stay on the board and in the panel, dimmed,
+// until the new ones come, so nothing flashes.
+TEST(Panel, LastOddsStayDimmedUntilTheNewCome) {
   Recorded record;
-  std::atomic<int> delay = 0;
-  CoachWindow window(std::make_unique<RecordingFeedback>(record), 4242, 1, Delayed(delay));
-  window.StartGame(4242, 4);
-  window.SetOddsShown(true);
-  ASSERT_TRUE(testing::WaitForAnalysis(window));
+  std::atomic<bool> release = true;
+  CoachWindow window(std::make_unique<RecordingFeedback>(record), 4242, 1, Held(release));
+  window.session().StartGame(4242, 4);
+  window.session().SetOddsShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session().analysisPending(); }, 30000));
   const QString first = window.oddsLabel()->text();
   ASSERT_TRUE(testing::ReadAloud(window.oddsLabel()).startsWith("Layouts that fit: "))
       << first.toStdString();
   const QImage tinted = window.scene();
 
-  delay = 100;
-  window.Press(Place::ButtonAt(3));
-  ASSERT_TRUE(window.analysisPending());
-  EXPECT_NE(window.presenter().shownOdds(), nullptr) << "the tints stay";
-  EXPECT_TRUE(window.presenter().oddsStale());
+  release = false;
+  window.session().Press(Place::ButtonAt(3));
+  ASSERT_TRUE(window.session().analysisPending());
   EXPECT_EQ(window.oddsLabel()->text(), first);
   EXPECT_FALSE(window.oddsLabel()->isEnabled()) << "dimmed";
   const QPoint corner = SceneLayout.Rect(Place::SectorAt(27)).topLeft() + QPoint(1, 1);
   EXPECT_NE(window.scene().pixel(corner), tinted.pixel(corner)) << "dimmed, not gone";
-  ASSERT_TRUE(testing::WaitForAnalysis(window));
-  EXPECT_FALSE(window.oddsLabel()->text().contains("Working out"));
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session().analysisPending(); }, 30000));
   EXPECT_TRUE(window.oddsLabel()->isEnabled());
-  EXPECT_FALSE(window.presenter().oddsStale());
-
-  delay = 700;
-  window.Press(Place::ButtonAt(17));
-  Spin(120);
-  EXPECT_FALSE(window.oddsLabel()->text().contains("Working out"));
-  Spin(300);
-  ASSERT_TRUE(window.analysisPending());
-  EXPECT_TRUE(testing::ReadAloud(window.oddsLabel())
-                  .startsWith("Working out the odds...\nLayouts that fit: "))
-      << window.oddsLabel()->text().toStdString();
-  ASSERT_TRUE(testing::WaitForAnalysis(window));
-  EXPECT_FALSE(window.oddsLabel()->text().contains("Working out"));
-
-  // The verdict, too, comes without "working out" when it is quick.
-  delay = 50;
-  for (int k = 0; k < 4; ++k) window.Press(Place::SectorAt(k));
-  window.Press(Place::DoneButton());
-  ASSERT_TRUE(window.game().finished());
-  EXPECT_FALSE(window.verdictLabel()->text().contains("Working out"));
-  ASSERT_TRUE(testing::WaitForAnalysis(window));
-  EXPECT_TRUE(window.verdictLabel()->text().startsWith("At DONE"));
-  window.Press(Place::ButtonAt(30));  // free, after DONE
-  EXPECT_FALSE(window.verdictLabel()->text().contains("Working out"));
+  EXPECT_NE(window.oddsLabel()->text(), first);
 }
 
 }  // namespace

@@ -56,14 +56,15 @@ TEST(ReplayedPaths, FollowTheTracedCells) {
     Recorded record;
     CoachWindow window(std::make_unique<RecordingFeedback>(record), number, 1);
     for (int p = 0; p < 32; ++p) {
-      if (window.game().board().BorderUsed[p] == 0) window.Press(Place::ButtonAt(p));
+      if (window.session().game().board().BorderUsed[p] == 0)
+        window.session().Press(Place::ButtonAt(p));
     }
-    const lab::Layout truth = LayoutOf(window.game().board());
+    const lab::Layout truth = LayoutOf(window.session().game().board());
     for (int k = 0; k < 64; ++k) {
-      if (truth >> k & 1) window.Press(Place::SectorAt(k));
+      if (truth >> k & 1) window.session().Press(Place::SectorAt(k));
     }
     std::map<int, Rgb> lastColour;  // sector -> colour of the last probe through it
-    const auto& probes = window.game().probes();
+    const auto& probes = window.session().game().probes();
     for (std::size_t i = 0; i < probes.size(); ++i) {
       for (const ColRow& cell : probes[i].path) {
         lastColour[SectorIndex(cell.col, cell.row)] = PathColour(static_cast<int>(i));
@@ -74,17 +75,17 @@ TEST(ReplayedPaths, FollowTheTracedCells) {
       EXPECT_FALSE(IsPathColour(PixelAt(window.scene(), Middle(SectorToColRow(sector)).x(),
                                         Middle(SectorToColRow(sector)).y())));
     }
-    window.Press(Place::DoneButton());
-    ASSERT_TRUE(window.game().finished()) << "game " << number;
+    window.session().Press(Place::DoneButton());
+    ASSERT_TRUE(window.session().game().finished()) << "game " << number;
     ASSERT_FALSE(lastColour.empty());
     for (int k = 0; k < 64; ++k) {
       const QPoint middle = Middle(SectorToColRow(k));
       const Rgb shown = PixelAt(window.scene(), middle.x(), middle.y());
       const auto crossed = lastColour.find(k);
       if (crossed != lastColour.end()) {
-        EXPECT_EQ(window.game().board().SectorShows[k], ImageSpace);
+        EXPECT_EQ(window.session().game().board().SectorShows[k], ImageSpace);
         EXPECT_EQ(shown, crossed->second) << "game " << number << " sector " << k;
-      } else if (window.game().board().SectorShows[k] == ImageSpace) {
+      } else if (window.session().game().board().SectorShows[k] == ImageSpace) {
         // Other pictures lie over the lines and have colours of their own.
         EXPECT_FALSE(IsPathColour(shown)) << "game " << number << " sector " << k;
       }

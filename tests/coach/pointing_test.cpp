@@ -26,39 +26,39 @@ constexpr Rgb Cyan{0, 255, 255};
 TEST(Pointing, PartnerAndLane) {
   Recorded record;
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 3, 1);
-  window.StartGame(3, 3);
+  window.session().StartGame(3, 3);
   int entry = -1;
   for (int p = 0; p < 32 && entry < 0; ++p) {
-    if (window.game().board().BorderUsed[p]) continue;
-    window.Press(Place::ButtonAt(p));
-    if (window.game().probes().back().outcome == ProbeOutcome::ExitElsewhere) entry = p;
+    if (window.session().game().board().BorderUsed[p]) continue;
+    window.session().Press(Place::ButtonAt(p));
+    if (window.session().game().probes().back().outcome == ProbeOutcome::ExitElsewhere) entry = p;
   }
   ASSERT_GE(entry, 0);
-  const int exit = window.game().probes().back().exit;
-  window.Point(Place::ButtonAt(exit));
+  const int exit = window.session().game().probes().back().exit;
+  window.session().Point(Place::ButtonAt(exit));
   EXPECT_TRUE(Outlined(window.scene(), Place::ButtonAt(entry), Cyan));
   EXPECT_FALSE(Outlined(window.scene(), Place::ButtonAt(exit), Cyan));
   EXPECT_EQ(window.pointLabel()->text(), gravlet::testing::LaunchButtonWords(exit) +
                                              ": exit of the probe from " +
                                              gravlet::testing::LaunchButtonWords(entry));
-  window.Point(std::nullopt);
+  window.session().Point(std::nullopt);
   EXPECT_FALSE(Outlined(window.scene(), Place::ButtonAt(entry), Cyan));
 
   int unused = 0;
-  while (window.game().board().BorderUsed[unused]) ++unused;
+  while (window.session().game().board().BorderUsed[unused]) ++unused;
   const QImage before = window.scene();
-  window.Point(Place::ButtonAt(unused));
+  window.session().Point(Place::ButtonAt(unused));
   const ColRow cell = EntryCell(unused), step = EntryStep(unused);
   for (int k = 0; k < 64; ++k) {
     const ColRow c = SectorToColRow(k);
     const bool inLane = step.col == 0 ? c.col == cell.col : c.row == cell.row;
     const QPoint corner = SceneLayout.Rect(Place::SectorAt(k)).topLeft() + QPoint(1, 1);
-    if (window.game().board().SectorShows[k] != ImageSpace) continue;
+    if (window.session().game().board().SectorShows[k] != ImageSpace) continue;
     EXPECT_EQ(window.scene().pixel(corner) != before.pixel(corner), inLane) << "sector " << k;
   }
   // What the panel says of a sector is the presenter's (presenter_test).
-  window.Point(Place::SectorAt(10));
-  EXPECT_EQ(window.pointLabel()->text(), window.presenter().PointedText());
+  window.session().Point(Place::SectorAt(10));
+  EXPECT_EQ(window.pointLabel()->text(), window.session().presenter().PointedText());
 }
 
 // The view scales the scene by the largest whole number that fits, every
@@ -97,10 +97,10 @@ TEST(MousePlay, PressThenRelease) {
   const QPoint centre =
       testing::ViewPointOfScene(*view, SceneLayout.Rect(Place::ButtonAt(4)).center()).toPoint();
   QTest::mousePress(view, Qt::LeftButton, {}, centre);
-  EXPECT_TRUE(window.game().probes().empty());
+  EXPECT_TRUE(window.session().game().probes().empty());
   QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
-  ASSERT_EQ(window.game().probes().size(), 1u);
-  EXPECT_EQ(window.game().probes()[0].position, 4);
+  ASSERT_EQ(window.session().game().probes().size(), 1u);
+  EXPECT_EQ(window.session().game().probes()[0].position, 4);
   QTest::mouseClick(view, Qt::LeftButton, {}, centre);
   EXPECT_EQ(record.beeps, 1);
 }
@@ -134,11 +134,11 @@ TEST(MousePlay, ReleasedElsewhereDoesNothing) {
     }
     QTest::mouseMove(view, c.released);
     QTest::mouseRelease(view, Qt::LeftButton, {}, c.released);
-    EXPECT_TRUE(window.game().probes().empty());
-    EXPECT_EQ(window.game().board().ProbesUsed, 0);
-    EXPECT_EQ(window.game().markers(), 0);
+    EXPECT_TRUE(window.session().game().probes().empty());
+    EXPECT_EQ(window.session().game().board().ProbesUsed, 0);
+    EXPECT_EQ(window.session().game().markers(), 0);
     EXPECT_EQ(record.beeps, 0);
-    window.Point(std::nullopt);
+    window.session().Point(std::nullopt);
     EXPECT_EQ(window.scene(), plain) << "still held down";
   }
 }

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "coach/game_number.h"
 #include "lab/proof.h"
 #include "tests/board/place_words.h"
 
@@ -35,7 +36,8 @@ lab::Layout HiddenLayout(const Board& board) {
 // holds a Gravlet in 3 of 64 of them (5%).
 TEST(Presenter, OddsFollowTheSwitchAndTheAnalysis) {
   CoachGame game(42, 3);
-  Presenter presenter(game);
+  UiState ui;
+  Presenter presenter(game, ui);
   EXPECT_EQ(presenter.OddsText(), QString()) << "off until asked for";
   EXPECT_FALSE(presenter.wantsAnalysis());
   presenter.SetOddsShown(true);
@@ -53,16 +55,16 @@ TEST(Presenter, OddsFollowTheSwitchAndTheAnalysis) {
   ASSERT_FALSE(presenter.ranked().empty());
   EXPECT_EQ(presenter.best(), presenter.ranked().front().position);
 
-  presenter.Point(Place::SectorAt(10));
+  ui.pointed = Place::SectorAt(10);
   EXPECT_EQ(presenter.PointedText(), "Sector C2: a Gravlet in 5% of the layouts");
-  presenter.Point(Place::DoneButton());
+  ui.pointed = Place::DoneButton();
   EXPECT_EQ(presenter.PointedText(), "DONE");
 
   presenter.SetOddsShown(false);
   EXPECT_EQ(presenter.OddsText(), QString());
   EXPECT_EQ(presenter.shownOdds(), nullptr);
   EXPECT_EQ(presenter.best(), std::nullopt);
-  presenter.Point(Place::SectorAt(10));
+  ui.pointed = Place::SectorAt(10);
   EXPECT_EQ(presenter.PointedText(), "Sector C2");
 }
 
@@ -72,7 +74,8 @@ TEST(Presenter, OddsFollowTheSwitchAndTheAnalysis) {
 TEST(Presenter, RankedPositionsInBoardWords) {
   CoachGame game(7, 3);
   game.Press(Place::ButtonAt(0));
-  Presenter presenter(game);
+  UiState ui;
+  Presenter presenter(game, ui);
   presenter.SetOddsShown(true);
   presenter.SetAnalysis(Analysed(game));
   const auto analysis = presenter.analysis();
@@ -108,7 +111,8 @@ TEST(Presenter, ProbesAndPlacesInBoardWords) {
   CoachGame game(7, 3);
   ASSERT_EQ(HiddenLayout(game.board()),
             lab::SectorBit(1 * 8 + 1) | lab::SectorBit(4 * 8 + 2) | lab::SectorBit(7 * 8 + 7));
-  Presenter presenter(game);
+  UiState ui;
+  Presenter presenter(game, ui);
   struct Launch {
     int position;
     const char* listed;
@@ -135,7 +139,7 @@ TEST(Presenter, ProbesAndPlacesInBoardWords) {
       {Place::SectorAt(4 * 8 + 2), "Sector C5"},
   };
   for (const Pointed& p : pointed) {
-    presenter.Point(p.place);
+    ui.pointed = p.place;
     EXPECT_EQ(presenter.PointedText(), p.text);
     EXPECT_EQ(presenter.PointedPanelText(), p.text) << "no table without odds";
   }
@@ -153,7 +157,7 @@ TEST(Presenter, ProbesAndPlacesInBoardWords) {
   ASSERT_EQ(game.Press(Place::DoneButton()).kind, Response::Finished);
   ASSERT_EQ(game.Press(Place::ButtonAt(4)).kind, Response::Launched);
   EXPECT_EQ(DescribeProbe(game.probes().back()), "Top E: exit Bottom E (free, after DONE)");
-  presenter.Point(Place::ButtonAt(19));
+  ui.pointed = Place::ButtonAt(19);
   EXPECT_EQ(presenter.PointedText(), "Bottom E: exit of the probe from Top E (free, after DONE)");
 }
 
@@ -161,16 +165,17 @@ TEST(Presenter, ProbesAndPlacesInBoardWords) {
 // outcomes most likely first, whose shares add up to the whole.
 TEST(Presenter, PointedAtButton) {
   CoachGame game(7, 3);
-  Presenter presenter(game);
+  UiState ui;
+  Presenter presenter(game, ui);
   game.Press(Place::ButtonAt(4));
-  presenter.Point(Place::ButtonAt(4));
+  ui.pointed = Place::ButtonAt(4);
   EXPECT_EQ(presenter.PointedText(), "Top E: exit Bottom E");
 
   presenter.SetOddsShown(true);
   presenter.SetAnalysis(Analysed(game));
   int q = 0;
   while (game.board().BorderUsed[q] != 0) ++q;
-  presenter.Point(Place::ButtonAt(q));
+  ui.pointed = Place::ButtonAt(q);
   const QStringList lines = presenter.PointedText().split('\n');
   ASSERT_GE(lines.size(), 2);
   EXPECT_TRUE(lines[0].startsWith(testing::LaunchButtonWords(q) + " (")) << lines[0].toStdString();
@@ -199,7 +204,8 @@ TEST(Presenter, PointedAtButton) {
 // and each marker lies on a Gravlet with chance 3/64, 0.14 of 3 expected.
 TEST(Presenter, VerdictAfterDone) {
   CoachGame game(99, 3);
-  Presenter presenter(game);
+  UiState ui;
+  Presenter presenter(game, ui);
   presenter.SetOddsShown(true);
   EXPECT_EQ(presenter.VerdictText(), QString());
   const lab::Layout hidden = HiddenLayout(game.board());
@@ -228,7 +234,8 @@ TEST(Presenter, VerdictWhenTheProbesForcedTheLayout) {
   for (GameNumber number = 1; number < 100; ++number) {
     for (const bool right : {true, false}) {
       CoachGame game(number, 3);
-      Presenter presenter(game);
+      UiState ui;
+      Presenter presenter(game, ui);
       presenter.SetOddsShown(true);
       for (int p = 0; p < PositionCount; ++p) game.Press(Place::ButtonAt(p));
       auto analysis = Analysed(game);
@@ -278,8 +285,8 @@ TEST(Presenter, FreeProbesMarked) {
 // number for 5 Gravlets; a count outside 3..5 or a number past 32 bits is
 // refused.
 TEST(Presenter, GameNumberForms) {
-  EXPECT_EQ(GameNumberText(4, 12345), "4-12345");
-  EXPECT_EQ(GameNumberText(5, 4294967295u), "5-4294967295");
+  EXPECT_EQ(GameName(12345, 4), "4-12345");
+  EXPECT_EQ(GameName(4294967295u, 5), "5-4294967295");
   struct Case {
     const char* text;
     std::optional<GameChoice> read;
@@ -300,12 +307,13 @@ TEST(Presenter, GameNumberForms) {
       {"-5", std::nullopt},
       {"5-1-2", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseGameNumber(c.text), c.read) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(ParseGameName(c.text), c.read) << c.text;
 }
 
 TEST(Presenter, Counters) {
   CoachGame game(5, 4);
-  Presenter presenter(game);
+  UiState ui;
+  Presenter presenter(game, ui);
   game.Press(Place::ButtonAt(0));
   game.Press(Place::SectorAt(9));
   EXPECT_EQ(presenter.GravletsText(), "Number of Gravlets: 4");
@@ -319,7 +327,8 @@ TEST(Presenter, Counters) {
 // state before, dimmed, until the full analysis comes.
 TEST(Presenter, SharesBeforeTheRanking) {
   CoachGame game(7, 3);
-  Presenter presenter(game);
+  UiState ui;
+  Presenter presenter(game, ui);
   presenter.SetOddsShown(true);
   presenter.SetAnalysis(Analysed(game));
   const QString before = presenter.OddsText();
@@ -327,7 +336,7 @@ TEST(Presenter, SharesBeforeTheRanking) {
   game.Press(Place::ButtonAt(4));
   int q = 0;
   while (game.board().BorderUsed[q] != 0) ++q;
-  presenter.Point(Place::ButtonAt(q));
+  ui.pointed = Place::ButtonAt(q);
   const QString pointedBefore = presenter.PointedText();
   presenter.MarkStale();
   EXPECT_TRUE(presenter.oddsStale());

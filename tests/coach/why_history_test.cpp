@@ -28,16 +28,6 @@ using namespace testing;
 constexpr GameNumber Number = 4711;
 constexpr int Launches[] = {0, 4, 9, 13, 18, 22, 27};
 
-bool WaitForProof(const CoachWindow& window) {
-  QElapsedTimer timer;
-  timer.start();
-  while (window.proofPending()) {
-    if (timer.elapsed() > 30000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
 // What `probes` (a subset, bit i for probe i) say about `sector` over every
 // layout of three Gravlets, through the game core.
 lab::Certainty BruteCertainty(const std::vector<lab::Observation>& probes, std::uint32_t subset,
@@ -64,10 +54,10 @@ struct Played {
   std::vector<lab::Observation> seen;
   std::uint32_t all = 0;
   Played() {
-    window.StartGame(Number, 3);
-    window.show();
-    for (const int p : Launches) window.Press(Place::ButtonAt(p));
-    seen = window.game().observations();
+    window.session().StartGame(Number, 3);
+    EXPECT_TRUE(ShowActive(window));
+    for (const int p : Launches) window.session().Press(Place::ButtonAt(p));
+    seen = window.session().game().observations();
     all = (1u << seen.size()) - 1;
   }
   // The first sector the probes make `wanted`, by brute force.
@@ -79,7 +69,7 @@ struct Played {
   }
   // W with the mouse on sector `k`.
   void AskWhyAt(int k) {
-    window.Point(Place::SectorAt(k));
+    window.session().Point(Place::SectorAt(k));
     QTest::keyClick(window.boardView(), Qt::Key_W);
   }
 };
@@ -96,7 +86,7 @@ TEST(WhyCertain, ListsAndOutlinesTheProbesThatProveIt) {
     ASSERT_TRUE(sector) << "the script proves no sector " << static_cast<int>(certainty);
     SCOPED_TRACE(*sector);
     played.AskWhyAt(*sector);
-    ASSERT_TRUE(WaitForProof(played.window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !played.window.session().proofPending(); }, 30000));
 
     const std::optional<lab::Proof> proof = lab::Prove(3, played.seen, *sector);
     ASSERT_TRUE(proof);
@@ -124,7 +114,7 @@ TEST(WhyCertain, ListsAndOutlinesTheProbesThatProveIt) {
     QStringList expected;
     std::vector<int> outlined;
     for (const int i : proof->probes) {
-      const ProbeRecord& probe = played.window.game().probes()[i];
+      const ProbeRecord& probe = played.window.session().game().probes()[i];
       expected << "  " + gravlet::testing::LaunchButtonWords(probe.position) + ": " +
                       (probe.outcome == ProbeOutcome::Hit ? QStringLiteral("captured")
                        : probe.outcome == ProbeOutcome::Reflection
@@ -162,7 +152,7 @@ TEST(WhyCertain, SaysPlainlyWhenNotCertainOrNoSector) {
   {
     Recorded record;
     CoachWindow fresh(std::make_unique<RecordingFeedback>(record), Number, 2);
-    fresh.show();
+    ASSERT_TRUE(ShowActive(fresh));
     QTest::keyClick(fresh.boardView(), Qt::Key_W);  // the cursor is on the ring
     EXPECT_EQ(fresh.whyLabel()->text(),
               "Point at a sector, or move the cursor to one, and press W to ask why it is "
@@ -172,7 +162,7 @@ TEST(WhyCertain, SaysPlainlyWhenNotCertainOrNoSector) {
   const std::optional<int> open = played.First(lab::Certainty::Uncertain);
   ASSERT_TRUE(open);
   played.AskWhyAt(*open);
-  ASSERT_TRUE(WaitForProof(played.window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !played.window.session().proofPending(); }, 30000));
   EXPECT_EQ(played.window.whyLabel()->text(),
             Sector(*open) +
                 " is not certain: some layouts that fit the probes so far have a "
@@ -184,36 +174,6 @@ TEST(WhyCertain, SaysPlainlyWhenNotCertainOrNoSector) {
     for (int x = 0; x < scene.width(); ++x) outlinePixels += scene.pixel(x, y) == outline;
   }
   EXPECT_EQ(outlinePixels, 0);
-}
-
-// A newer question overtakes the old one; a new probe or a new game drops
-// the answer and any question still on its way.
-TEST(WhyCertain, NewerQuestionProbeOrGameCancelsTheOld) {
-  Played played;
-  const std::optional<int> occupied = played.First(lab::Certainty::Occupied);
-  const std::optional<int> open = played.First(lab::Certainty::Uncertain);
-  ASSERT_TRUE(occupied && open);
-  played.AskWhyAt(*occupied);
-  played.AskWhyAt(*open);
-  ASSERT_TRUE(WaitForProof(played.window));
-  QTest::qWait(300);  // anything the first question might still send
-  EXPECT_TRUE(played.window.whyLabel()->text().startsWith(Sector(*open) + " is not certain"));
-
-  played.AskWhyAt(*occupied);
-  played.window.StartGame(Number + 1);
-  EXPECT_FALSE(played.window.proofPending());
-  QTest::qWait(400);
-  EXPECT_EQ(played.window.whyLabel()->text(), QString());
-
-  played.window.StartGame(Number, 3);
-  for (const int p : Launches) played.window.Press(Place::ButtonAt(p));
-  played.AskWhyAt(*occupied);
-  ASSERT_TRUE(WaitForProof(played.window));
-  ASSERT_FALSE(played.window.whyLabel()->text().isEmpty());
-  int free = 0;
-  while (played.window.game().board().BorderUsed[free] != 0) ++free;
-  played.window.Press(Place::ButtonAt(free));
-  EXPECT_EQ(played.window.whyLabel()->text(), QString());
 }
 
 // Every history test keeps its games in a folder of its own.
@@ -240,15 +200,15 @@ class CoachHistory : public ::testing::Test {
   // Plays game `number` with three Gravlets to DONE: two probes, the hidden
   // Gravlets marked.
   static void Finish(CoachWindow& window, GameNumber number) {
-    window.StartGame(number, 3);
-    window.Press(Place::ButtonAt(3));
-    window.Press(Place::ButtonAt(17));
-    const lab::Layout hidden = LayoutOf(window.game().board());
+    window.session().StartGame(number, 3);
+    window.session().Press(Place::ButtonAt(3));
+    window.session().Press(Place::ButtonAt(17));
+    const lab::Layout hidden = LayoutOf(window.session().game().board());
     for (int k = 0; k < SectorCount; ++k) {
-      if (hidden & lab::SectorBit(k)) window.Press(Place::SectorAt(k));
+      if (hidden & lab::SectorBit(k)) window.session().Press(Place::SectorAt(k));
     }
-    window.Press(Place::DoneButton());
-    ASSERT_TRUE(window.game().finished());
+    window.session().Press(Place::DoneButton());
+    ASSERT_TRUE(window.session().game().finished());
   }
 
   QTemporaryDir data_;
@@ -261,8 +221,8 @@ class CoachHistory : public ::testing::Test {
 TEST_F(CoachHistory, KeepsFinishedGamesAndReplaysOne) {
   Recorded record;
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 1, 2);
-  window.KeepHistory();
-  window.show();
+  window.session().KeepHistory();
+  ASSERT_TRUE(ShowActive(window));
   EXPECT_EQ(window.historyLabel()->text(), QString());
   EXPECT_TRUE(Lines().isEmpty());
 
@@ -273,18 +233,18 @@ TEST_F(CoachHistory, KeepsFinishedGamesAndReplaysOne) {
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->number, 8080u);
   EXPECT_EQ(kept->gravlets, 3);
-  ASSERT_EQ(kept->probes.size(), window.game().probes().size());
+  ASSERT_EQ(kept->probes.size(), window.session().game().probes().size());
   EXPECT_EQ(kept->probes[0].position, 3);
   EXPECT_EQ(kept->verdict, "Mission Accomplished!");
-  EXPECT_EQ(kept->score, window.game().board().Score);
+  EXPECT_EQ(kept->score, window.session().game().board().Score);
 
-  window.StartGame(4, 5);  // a game left unfinished is not kept
+  window.session().StartGame(4, 5);  // a game left unfinished is not kept
   Finish(window, 9090);
   lines = Lines();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(Parse(lines[1].toStdString())->number, 9090u);
 
-  window.StartGame(5, 5);  // another count, to see the replay bring back 3
+  window.session().StartGame(5, 5);  // another count, to see the replay bring back 3
   QTest::keyClick(window.boardView(), Qt::Key_H);
   HistoryView* view = window.historyView();
   ASSERT_TRUE(view);
@@ -295,10 +255,10 @@ TEST_F(CoachHistory, KeepsFinishedGamesAndReplaysOne) {
   ASSERT_EQ(games->rowCount(), 2);
   games->selectRow(1);  // newest first: the older game, 8080
   QTest::mouseClick(replay, Qt::LeftButton);
-  EXPECT_EQ(window.game().number(), 8080u);
-  EXPECT_EQ(window.game().gravlets(), 3);
-  EXPECT_TRUE(window.game().probes().empty());
-  EXPECT_FALSE(window.game().finished());
+  EXPECT_EQ(window.session().game().number(), 8080u);
+  EXPECT_EQ(window.session().game().gravlets(), 3);
+  EXPECT_TRUE(window.session().game().probes().empty());
+  EXPECT_FALSE(window.session().game().finished());
 }
 
 // A file that cannot be read is set aside whole, and the panel says so in
@@ -313,7 +273,7 @@ TEST_F(CoachHistory, UnreadableFileIsToldInOneLineAndKept) {
   }
   Recorded record;
   CoachWindow window(std::make_unique<RecordingFeedback>(record), 1, 2);
-  window.KeepHistory();
+  window.session().KeepHistory();
   const QString message = window.historyLabel()->text();
   EXPECT_FALSE(message.isEmpty());
   EXPECT_FALSE(message.contains(QLatin1Char('\n')));

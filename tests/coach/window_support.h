@@ -1,33 +1,43 @@
-// Shared by the coach's window tests: a feedback that records, and waiting
-// for the odds that the analysis thread sends back.
+// Shared by the coach's window tests: a feedback that records, a question
+// that records, and where the mouse stands on the board.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QStringList>
+#include <QTest>
 
 #include "coach/coach_window.h"
 #include "tests/support/recording_feedback.h"
+#include "tests/support/test_support.h"
 
 namespace gravlet::coach::testing {
 
 using gravlet::testing::Recorded;
 using gravlet::testing::RecordingFeedback;
 
-// Lets the window take in what the analysis thread sent; false on time-out.
-inline bool WaitForAnalysis(const CoachWindow& window) {
-  QElapsedTimer timer;
-  timer.start();
-  while (window.analysisPending()) {
-    if (timer.elapsed() > 30000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+// Shows `window` and waits until it is active: its command keys, as on a
+// desktop, reach it only then.
+inline bool ShowActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
 }
+
+// The player's answers to the coach's question, and the questions asked.
+struct Questions {
+  QStringList asked;
+  bool answer = true;
+  CoachSession::Ask Ask() {
+    return [this](const QString& question) {
+      asked << question;
+      return answer;
+    };
+  }
+};
 
 // Where the toolkit reports the mouse on the view when it stands on the
 // top-left corner of the given device pixel (counted in the window's device
@@ -42,14 +52,7 @@ inline QPointF ViewPointOfScene(const BoardView& view, QPoint at) {
   return ViewPointOf(view, QPointF(view.sceneOrigin() + at * k) + QPointF(k, k) / 2);
 }
 
-inline lab::Layout LayoutOf(const Board& board) {
-  lab::Layout layout = 0;
-  for (int k = 0; k < SectorCount; ++k) {
-    const ColRow c = SectorToColRow(k);
-    if (board.Grid.occupied(c.row, c.col)) layout |= lab::SectorBit(k);
-  }
-  return layout;
-}
+using gravlet::testing::LayoutOf;
 
 // What a screen reader reads of a panel label: its words, not the markup
 // of a table.

@@ -12,14 +12,11 @@
 
 namespace gravlet::testing {
 
-// The beeps, message texts and questions, and the beeps and messages in
-// order as "beep" and "message". Every question gets `answer`.
+// The beeps and message texts, and both in order as "beep" and "message".
 struct Recorded {
   int beeps = 0;
   QStringList messages;
   std::vector<std::string> events;
-  QStringList questions;
-  bool answer = true;
 };
 
 // A window owns its feedback: a test that reads the record after the window
@@ -36,11 +33,6 @@ class RecordingFeedback final : public Feedback {
   void Message(QWidget*, const QString& text) override {
     record_->messages << text;
     record_->events.push_back("message");
-  }
-
-  bool Ask(QWidget*, const QString& text) override {
-    record_->questions << text;
-    return record_->answer;
   }
 
   Recorded& record() { return *record_; }
