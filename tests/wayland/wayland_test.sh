@@ -4,12 +4,17 @@
 # programs start with QT_QPA_PLATFORM=wayland. Checks each window's app_id
 # (from WAYLAND_DEBUG); the title bar the fixed windows draw themselves,
 # weston drawing none: minimise and close on the game, close alone on the
-# rules window and the message box, no maximise; dragging it moves the
-# window, a double click on it leaves the game running with its board; the
-# message box of DONE without markers; a probe and DONE by mouse,
-# the beep of a refused click through the desktop bell (a recording
-# stand-in for libcanberra on the library path), the minimise and close
-# buttons, and the coach played by keys.
+# rules window, the message box and About (whose bar is a tool window's,
+# narrower), no maximise; every button lit under the pointer, pressed while
+# held, and doing nothing when released off itself; the game's title dimmed
+# while another window is active; dragging the bar moves the window, a double
+# click on it leaves the game running with its board; full screen and
+# maximise, imposed by weston's own keys, taken back; the message box of DONE
+# without markers; a probe and DONE by mouse, the beep of a refused click
+# through the desktop bell (a recording stand-in for libcanberra on the
+# library path), the minimise and close buttons, and the coach played by
+# keys. Sizes come from what the game tells the compositor where they follow
+# the desktop (the menu bar's height follows its default font).
 #   wayland_test.sh path/to/gravlet path/to/gravlet-coach fake-canberra-folder work-folder
 set -euo pipefail
 game=$1
