@@ -73,16 +73,18 @@ int BusDaemonsOnDisplay() {
   if (display == nullptr) return 0;
   const std::string wanted = std::string("DISPLAY=") + display;
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
+  std::error_code error;  // a process may end while it is looked at
+  for (auto entry = std::filesystem::directory_iterator("/proc", error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream cmdline(entry.path() / "cmdline");
+    std::ifstream cmdline(entry->path() / "cmdline");
     std::string program;
     std::getline(cmdline, program, '\0');
     if (std::filesystem::path(program).filename() != "dbus-daemon") continue;
-    std::ifstream environ(entry.path() / "environ");
+    std::ifstream variables(entry->path() / "environ");
     std::string variable;
-    while (std::getline(environ, variable, '\0')) {
+    while (std::getline(variables, variable, '\0')) {
       if (variable == wanted) {
         ++count;
         break;

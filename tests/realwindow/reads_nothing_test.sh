@@ -44,7 +44,26 @@ pid=$game_pid  # the menu helpers find the game's windows by its process id
 xdotool windowfocus --sync "$wid"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 xdotool mousemove "$((X + 58))" "$((Y + HEIGHT - 404 + 23))" click 1
+# A menu of the game's on the screen: a window of its that the X server
+# shows without a window manager's say.
+menu_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+# Waits until the last menu has closed, so that the one opened next is told
+# apart from it.
+menus_closed() {
+  local deadline=$((SECONDS + 10))
+  while menu_shown; do
+    ((SECONDS < deadline)) || fail "a menu stayed open"
+    sleep 0.05
+  done
+}
 help_entry() {  # keys...
+  menus_closed
   xdotool windowfocus --sync "$wid"
   for k in "${@:1:$# - 1}"; do open_menu "$k"; done
   xdotool key "${@: -1}"
@@ -55,6 +74,7 @@ help_entry alt+h a
 await_window '^ $' "the About window" >/dev/null
 # The example runs before the next menu opens: one event after another.
 help_entry alt+h e d
+menus_closed
 exit_by_menu
 game_pid=
 wait "$strace_pid" || true
