@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -470,6 +471,7 @@ void CoachWindow::ForgetStaleProof() {
 
 void CoachWindow::KeepHistory(const QString& folder) {
   history_ = std::make_unique<History>(folder);
+  history_->OnMessage([this](const QString& message) { ShowHistoryMessage(message); });
   ShowHistoryMessage(history_->Load());
   historyButton_->setVisible(true);
 }
@@ -493,9 +495,6 @@ void CoachWindow::ShowHistory() {
   }
   if (!historyView_) {
     historyView_ = new HistoryView(this);
-    historyView_->setWindowFlag(Qt::Window);
-    historyView_->setWindowTitle(QStringLiteral("Gravlet Coach: History"));
-    historyView_->resize(640, 420);  // room for every column of both tables
     connect(historyView_, &HistoryView::ReplayRequested, this,
             [this](quint32 number, int gravlets) {
               activateWindow();
@@ -505,9 +504,12 @@ void CoachWindow::ShowHistory() {
             });
   }
   historyView_->SetHistory(history_->games(), historyMessageText_);
-  historyView_->show();
-  historyView_->raise();
-  historyView_->activateWindow();
+  historyView_->ShowOver(this);
+}
+
+void CoachWindow::closeEvent(QCloseEvent* event) {
+  if (history_ && !AskBeforeClosing(this, *history_)) return event->ignore();
+  QMainWindow::closeEvent(event);
 }
 
 }  // namespace gravlet::coach

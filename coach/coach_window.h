@@ -102,6 +102,10 @@ class CoachWindow final : public QMainWindow {
   QLabel* historyLabel() const { return historyMessage_; }
   QPushButton* historyButton() const { return historyButton_; }
 
+ protected:
+  // Games not yet saved are not dropped without asking.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void Answer(const Response& response);
   void GameChanged();     // texts, probe list and a new analysis
