@@ -117,10 +117,8 @@ void HistoryView::SetHistory(const std::vector<GameRecord>& games, const QString
     Put(games_, row, 4, QString::fromStdString(game.verdict), false);
   }
   games_->resizeColumnsToContents();
-  if (!shown_.empty()) {
-    games_->setCurrentCell(0, 0);
-    games_->selectRow(0);
-  }
+  // Made current, a row is chosen too.
+  if (!shown_.empty()) games_->setCurrentCell(0, 0);
   replay_->setEnabled(!games_->selectedItems().isEmpty());
 }
 
