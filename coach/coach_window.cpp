@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -270,9 +271,6 @@ void CoachWindow::ShowHistory() {
   }
   if (!historyView_) {
     historyView_ = new HistoryView(this);
-    historyView_->setWindowFlag(Qt::Window);
-    historyView_->setWindowTitle(QStringLiteral("Gravlet Coach: History"));
-    historyView_->resize(640, 420);  // room for every column of both tables
     connect(historyView_, &HistoryView::ReplayRequested, &session_,
             [this](quint32 number, int gravlets) {
               activateWindow();
@@ -281,9 +279,13 @@ void CoachWindow::ShowHistory() {
             });
   }
   ShowHistoryView();
-  historyView_->show();
-  historyView_->raise();
-  historyView_->activateWindow();
+  historyView_->ShowOver(this);
+}
+
+void CoachWindow::closeEvent(QCloseEvent* event) {
+  if (History* history = session_.history(); history && !AskBeforeClosing(this, *history))
+    return event->ignore();
+  QMainWindow::closeEvent(event);
 }
 
 void CoachWindow::ShowHistoryView() {

@@ -72,6 +72,10 @@ class CoachWindow final : public QMainWindow {
   // Opens the history view (H); a beep while no history is kept.
   void ShowHistory();
 
+ protected:
+  // Games not yet saved are not dropped without asking.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void AddCommands();
   void ShowPanel();  // every text as the session says it now

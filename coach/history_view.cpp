@@ -1,7 +1,11 @@
 #include "coach/history_view.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -40,7 +44,12 @@ QString LocalTime(const std::string& utc) {
 
 }  // namespace
 
-HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
+HistoryView::HistoryView(QWidget* owner) : QWidget(nullptr) {
+  // No parent: a child window would be held above the coach by the window
+  // manager. It goes when the coach goes.
+  if (owner) connect(owner, &QObject::destroyed, this, [this] { delete this; });
+  setWindowTitle(QStringLiteral("Gravlet Coach: History"));
+  resize(640, 420);  // room for every column of both tables
   setObjectName(QStringLiteral("History"));
   setAccessibleName(QStringLiteral("Game history"));
   message_ = new QLabel(this);
@@ -108,7 +117,32 @@ void HistoryView::SetHistory(const std::vector<GameRecord>& games, const QString
     Put(games_, row, 4, QString::fromStdString(game.verdict), false);
   }
   games_->resizeColumnsToContents();
+  // Made current, a row is chosen too.
+  if (!shown_.empty()) games_->setCurrentCell(0, 0);
   replay_->setEnabled(!games_->selectedItems().isEmpty());
+}
+
+void HistoryView::ShowOver(const QWidget* owner) {
+  if (!placed_ && owner) {
+    // Centred on the coach's frame, as far as the frame is known before
+    // the first showing.
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    move(frame.topLeft());
+    placed_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
+  games_->setFocus();
+}
+
+void HistoryView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HistoryView::ReplaySelected() {
@@ -116,6 +150,44 @@ void HistoryView::ReplaySelected() {
   if (selected.isEmpty()) return;
   const GameRecord& game = shown_[static_cast<std::size_t>(selected.front()->row())];
   emit ReplayRequested(game.number, game.gravlets);
+}
+
+namespace {
+
+std::pair<CloseChoice, QString> AskByDialog(QWidget* parent, const CloseQuestion& question) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Gravlet Coach"), question.text,
+                  QMessageBox::NoButton, parent);
+  QPushButton* elsewhere = box.addButton(question.saveElsewhere, QMessageBox::AcceptRole);
+  QPushButton* trying = box.addButton(question.keepTrying, QMessageBox::RejectRole);
+  QPushButton* discard = box.addButton(question.discard, QMessageBox::DestructiveRole);
+  QPushButton* byDefault = question.byDefault == CloseChoice::SaveElsewhere ? elsewhere
+                           : question.byDefault == CloseChoice::Discard     ? discard
+                                                                            : trying;
+  box.setDefaultButton(byDefault);
+  box.setEscapeButton(trying);
+  box.exec();
+  if (box.clickedButton() == discard) return {CloseChoice::Discard, {}};
+  if (box.clickedButton() != elsewhere) return {CloseChoice::KeepTrying, {}};
+  const QString file = QFileDialog::getSaveFileName(
+      parent, QStringLiteral("Save the games elsewhere"),
+      QDir::homePath() + QStringLiteral("/gravlet-history.jsonl"),
+      QStringLiteral("Game history (*.jsonl)"), nullptr, QFileDialog::DontConfirmOverwrite);
+  return {CloseChoice::SaveElsewhere, file};
+}
+
+}  // namespace
+
+bool AskBeforeClosing(QWidget* parent, History& history, const CloseAsker& ask) {
+  for (;;) {
+    const std::optional<CloseQuestion> question = history.QuestionBeforeClosing();
+    if (!question) return true;
+    const auto [choice, file] = ask ? ask(*question) : AskByDialog(parent, *question);
+    QString message;
+    if (history.Close(choice, file, &message)) return true;
+    // Saving elsewhere failed: say why and ask again; otherwise stay open.
+    if (choice != CloseChoice::SaveElsewhere || file.isEmpty()) return false;
+    if (!ask) QMessageBox::warning(parent, QStringLiteral("Gravlet Coach"), message);
+  }
 }
 
 }  // namespace gravlet::coach

@@ -281,6 +281,8 @@ void CoachSession::ForgetStaleProof() {
 
 void CoachSession::KeepHistory(const QString& folder) {
   history_ = std::make_unique<History>(folder);
+  // A save retried later, or a file set aside, is told when it happens.
+  history_->OnMessage([this](const QString& message) { SetHistoryMessage(message); });
   SetHistoryMessage(history_->Load());
 }
 

@@ -117,6 +117,7 @@ class CoachSession final : public QObject {
   Analyst::Counts analysisCounts() const { return analyst_->counts(); }
   Prover::Counts proofCounts() const { return prover_->counts(); }
   const History* history() const { return history_.get(); }
+  History* history() { return history_.get(); }
   QString historyMessage() const { return historyMessage_; }
 
  signals:

@@ -167,5 +167,48 @@ TEST(Analyst, NarrowsOrStartsAgainAndSendsTheSharesFirst) {
   }
 }
 
+// The kept deduction is narrowed only by probes that continue the ones it
+// was made for. After a replay, a typed number or a new game whose probes
+// start alike but then differ (or have as many, or more), every answer is
+// the new game's own, worked out afresh by the lab.
+TEST(Analyst, NarrowsOnlyAGameThatContinuesTheOneBefore) {
+  using Probes = std::vector<lab::Observation>;
+  const Probes played = {{30, lab::OutcomeHit}, {25, lab::OutcomeHit}};
+  struct Case {
+    const char* name;
+    int gravlets;
+    Probes next;
+  };
+  const Case cases[] = {
+      {"another first probe, then more",
+       5,
+       {{30, lab::OutcomeBack}, {25, lab::OutcomeHit}, {6, lab::OutcomeHit}}},
+      {"the same first probe, another second, then more",
+       5,
+       {{30, lab::OutcomeHit}, {12, lab::OutcomeHit}, {6, lab::OutcomeHit}}},
+      {"as many probes, the last one other", 5, {{30, lab::OutcomeHit}, {25, lab::OutcomeBack}}},
+      {"the same probes and more, with another count",
+       4,
+       {{30, lab::OutcomeHit}, {25, lab::OutcomeHit}, {6, lab::OutcomeHit}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deliveries deliveries;
+    Analyst analyst(Analyst::CallHere, deliveries.Sink(), 1);
+    for (const AnalysisRequest& request :
+         {AnalysisRequest{5, {played.front()}}, AnalysisRequest{5, played},
+          AnalysisRequest{c.gravlets, c.next}}) {
+      const std::uint64_t ticket = analyst.Request(request);
+      ASSERT_TRUE(deliveries.WaitFor(ticket));
+    }
+    const lab::Analysis direct = lab::Analyze(c.gravlets, c.next, 1);
+    std::lock_guard lock(deliveries.mutex);
+    const lab::Analysis& answered = *deliveries.answers.back().second;
+    EXPECT_EQ(answered.layouts, direct.layouts);
+    EXPECT_EQ(answered.sectors, direct.sectors);
+    EXPECT_EQ(answered.outcomes, direct.outcomes);
+  }
+}
+
 }  // namespace
 }  // namespace gravlet::coach

@@ -10,9 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -29,6 +35,7 @@ GameRecord Game(GameNumber number, int gravlets, int score, std::string verdict)
   game.marked = {1, 9, 40};
   game.correct = 2;
   game.score = score;
+  game.accomplished = verdict == "Mission Accomplished!";
   game.verdict = std::move(verdict);
   game.finished = "2026-12-14T19:04:22Z";
   return game;
@@ -92,6 +99,7 @@ TEST(HistoryRecord, KeepsAFinishedGame) {
     EXPECT_EQ(record.score, score);
     EXPECT_EQ(record.verdict, c.verdict);
     EXPECT_EQ(record.correct, c.right);
+    EXPECT_EQ(record.accomplished, c.right == 3);
     EXPECT_EQ(record.marked, marked);
     ASSERT_EQ(record.probes.size(), game.probes().size());
     for (std::size_t i = 0; i < record.probes.size(); ++i) {
@@ -119,6 +127,18 @@ TEST(HistoryRecord, OneLineEachAndBack) {
     EXPECT_FALSE(Parse(bad)) << bad;
   }
   EXPECT_FALSE(Parse(line.substr(0, line.size() - 1)));
+  EXPECT_FALSE(Parse(R"({"number":1,"gravlets":3,"probes":[],"marked":[],"correct":3,)"
+                     R"("accomplished":"yes","score":0,"verdict":"","finished":""})"));
+  // Lines written before the outcome was kept: every Gravlet marked is the
+  // mission accomplished, whatever words the verdict has.
+  for (const auto& [correct, accomplished] : {std::pair{3, true}, std::pair{2, false}}) {
+    const std::optional<GameRecord> old =
+        Parse(R"({"game":"3-8","number":8,"gravlets":3,"probes":[],"marked":[0,1,2],"correct":)" +
+              std::to_string(correct) +
+              R"(,"score":900,"verdict":"Mission Accomplished!","finished":"x"})");
+    ASSERT_TRUE(old) << correct;
+    EXPECT_EQ(old->accomplished, accomplished) << correct;
+  }
 }
 
 TEST(HistorySummary, ByCountOfGravlets) {
@@ -188,61 +208,384 @@ QStringList Aside(const QString& folder) {
                                 QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-// A file that cannot be read is renamed aside as it is, the player is told
-// in one line, and a new history starts beside it.
-TEST(History, SetsAsideWhatItCannotRead) {
-  const std::string good = Serialize(Game(1, 5, 800, "Mission Accomplished!")) + "\n";
+// Retries as the test makes them: none happens by itself.
+struct Retries {
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> waiting;
+  History::Later Later() {
+    return [this](std::chrono::milliseconds delay, std::function<void()> call) {
+      waiting.emplace_back(delay, std::move(call));
+    };
+  }
+  void RunAll() {
+    auto now = std::move(waiting);
+    waiting.clear();
+    for (auto& [delay, call] : now) call();
+  }
+};
+
+// A damaged file is kept aside byte for byte; its good games carry on in the
+// history and the player is told how many lines were kept and set aside. A
+// last line cut short while it was written is no damage: it is cut off when
+// the next game is appended.
+TEST(History, KeepsEveryGoodLineOfADamagedFile) {
+  const std::string a = Serialize(Game(1, 5, 800, "Mission Accomplished!"));
+  const std::string b = Serialize(Game(2, 3, 0, "Total Mission Failure!"));
+  const std::string c = Serialize(Game(3, 4, 500, "Mission Unsuccessful."));
+  const std::string added = Serialize(Game(7, 3, 950, "Mission Accomplished!"));
   struct Case {
     const char* name;
-    QByteArray bytes;  // the file; null for a folder
-    const char* problem;
+    std::string bytes;
+    std::vector<GameNumber> good;  // the games read back, in order
+    const char* problem;           // none: no damage, nothing set aside
+    int kept, setAside;
+    std::string after;  // the file once a game is added
   };
   const Case cases[] = {
-      {"truncated", QByteArray::fromStdString(good + good.substr(0, good.size() / 2)),
-       "line 2 is not a whole game"},
-      {"corrupt",
-       QByteArray::fromStdString(good) + "\x01\xff garbage\n" + QByteArray::fromStdString(good),
-       "line 2 is not a whole game"},
-      {"folder", QByteArray(), "it is a folder, not a file"},
+      {"torn last line",
+       a + "\n" + b + "\n" + c.substr(0, c.size() / 2),
+       {1, 2},
+       nullptr,
+       0,
+       0,
+       a + "\n" + b + "\n" + added + "\n"},
+      {"whole last line without its newline",
+       a + "\n" + b,
+       {1, 2},
+       nullptr,
+       0,
+       0,
+       a + "\n" + b + "\n" + added + "\n"},
+      {"one damaged line in the middle",
+       a + "\n\x01\xff garbage\n" + b + "\n" + c + "\n",
+       {1, 2, 3},
+       "line 2 is not a whole game",
+       3,
+       1,
+       a + "\n" + b + "\n" + c + "\n" + added + "\n"},
+      {"damaged lines and a torn end",
+       a + "\n" + b.substr(3) + "\n" + c + "\n{\"number\"\n" + b.substr(0, 9),
+       {1, 3},
+       "2 lines are not whole games, the first line 2",
+       1 + 1,
+       3,
+       a + "\n" + c + "\n" + added + "\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (bool loadFirst : {true, false}) {
-      QTemporaryDir dir;
-      History history(dir.path());
-      if (c.bytes.isNull()) {
-        ASSERT_TRUE(QDir(dir.path()).mkdir("history.jsonl"));
-        Write(history.path() + "/inside", "a file of the player's");
-      } else {
-        Write(history.path(), c.bytes);
-      }
-      // Found at start-up, or only when the next game is saved.
-      const QString message = loadFirst ? history.Load() : history.Add(Game(7, 3, 950, "x"));
-      const QStringList aside = Aside(dir.path());
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    QTemporaryDir dir;
+    Retries retries;
+    History history(dir.path(), retries.Later());
+    const QByteArray before = QByteArray::fromStdString(k.bytes);
+    Write(history.path(), before);
+    const QString message = history.Load();
+    std::vector<GameNumber> numbers;
+    for (const GameRecord& game : history.games()) numbers.push_back(game.number);
+    EXPECT_EQ(numbers, k.good);
+    const QStringList aside = Aside(dir.path());
+    if (!k.problem) {
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(aside.isEmpty());
+      EXPECT_EQ(Bytes(history.path()), before);
+    } else {
       ASSERT_EQ(aside.size(), 1);
       const QString kept = dir.path() + "/" + aside[0];
-      EXPECT_EQ(message, QString("Could not read the game history %1 (%2): it is kept as %3, "
-                                 "and a new history is started.")
-                             .arg(history.path(), c.problem, kept));
-      if (c.bytes.isNull()) {
-        EXPECT_EQ(Bytes(kept + "/inside"), "a file of the player's");
-      } else {
-        EXPECT_EQ(Bytes(kept), c.bytes);
-      }
-      if (loadFirst) {
-        EXPECT_TRUE(history.games().empty());
-        EXPECT_FALSE(QFile::exists(history.path()));
-        EXPECT_EQ(history.Add(Game(7, 3, 950, "x")), "");
-      }
-      EXPECT_EQ(Bytes(history.path()),
-                QByteArray::fromStdString(Serialize(Game(7, 3, 950, "x"))) + "\n");
-      // Set aside a second time, under a name of its own.
-      Write(history.path(), "{");
-      EXPECT_NE(History(dir.path()).Load(), "");
-      EXPECT_EQ(Aside(dir.path()).size(), 2);
-      EXPECT_EQ(Bytes(kept), c.bytes.isNull() ? QByteArray("(unreadable)") : c.bytes);
+      EXPECT_EQ(Bytes(kept), before);
+      EXPECT_EQ(message, QString("The game history %1 was damaged (%2). The whole file is kept "
+                                 "as %3; %4 lines were kept in the history and %5 set aside.")
+                             .arg(history.path(), k.problem, kept)
+                             .arg(k.kept)
+                             .arg(k.setAside));
+      // Still said after the next game is saved.
+      EXPECT_EQ(history.Add(Game(7, 3, 950, "Mission Accomplished!")), message);
     }
+    if (!k.problem) {
+      EXPECT_EQ(history.Add(Game(7, 3, 950, "Mission Accomplished!")), "");
+    }
+    EXPECT_EQ(Bytes(history.path()), QByteArray::fromStdString(k.after));
+    EXPECT_TRUE(retries.waiting.empty());
+    History again(dir.path());
+    EXPECT_EQ(again.Load(), "");
+    EXPECT_EQ(again.games().size(), k.good.size() + 1);
   }
+}
+
+// What is not a file at all goes aside whole, found at start-up or when the
+// next game is saved, and a new history starts; a second time, under a name
+// of its own.
+TEST(History, SetsAsideWhatIsNotAFile) {
+  for (bool loadFirst : {true, false}) {
+    SCOPED_TRACE(loadFirst);
+    QTemporaryDir dir;
+    History history(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("history.jsonl"));
+    Write(history.path() + "/inside", "a file of the player's");
+    const QString message = loadFirst ? history.Load() : history.Add(Game(7, 3, 950, "x"));
+    const QStringList aside = Aside(dir.path());
+    ASSERT_EQ(aside.size(), 1);
+    const QString kept = dir.path() + "/" + aside[0];
+    EXPECT_EQ(message, QString("Could not read the game history %1 (it is a folder, not a file): "
+                               "it is kept as %2, and a new history is started.")
+                           .arg(history.path(), kept));
+    EXPECT_EQ(Bytes(kept + "/inside"), "a file of the player's");
+    if (loadFirst) {
+      EXPECT_TRUE(history.games().empty());
+      EXPECT_FALSE(QFile::exists(history.path()));
+      EXPECT_EQ(history.Add(Game(7, 3, 950, "x")), message);
+    }
+    EXPECT_EQ(Bytes(history.path()),
+              QByteArray::fromStdString(Serialize(Game(7, 3, 950, "x"))) + "\n");
+    Write(history.path(), "{\n");
+    EXPECT_NE(History(dir.path()).Load(), "");
+    EXPECT_EQ(Aside(dir.path()).size(), 2);
+    EXPECT_EQ(Bytes(kept + "/inside"), "a file of the player's");
+  }
+}
+
+// Another program holding the history's lock never makes the coach wait:
+// reading goes ahead, a game to save is kept in memory, the player is told,
+// and it is saved when it is tried again with the lock free.
+TEST(History, NeverWaitsForTheLock) {
+  QTemporaryDir dir;
+  Retries retries;
+  History history(dir.path(), retries.Later());
+  ASSERT_EQ(history.Add(Game(1, 5, 800, "Mission Accomplished!")), "");
+  const QByteArray before = Bytes(history.path());
+  const int held = ::open(QFile::encodeName(dir.path() + "/history.lock").constData(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::vector<QString> shown;
+  history.OnMessage([&](const QString& message) { shown.push_back(message); });
+
+  // On a thread of its own, so that a wait for the lock fails the test
+  // rather than hanging it.
+  auto saving = std::async(std::launch::async, [&] {
+    History other(dir.path());
+    const QString loaded = other.Load();
+    return std::pair{loaded, history.Add(Game(2, 3, 0, "Total Mission Failure!"))};
+  });
+  if (saving.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ::close(held);  // lets it finish
+    FAIL() << "waited for the lock";
+  }
+  const auto [loaded, message] = saving.get();
+  EXPECT_EQ(loaded, "");
+  EXPECT_EQ(message, QString("The game could not be saved yet: the history in %1 is in use by "
+                             "another program. It is kept until it can be saved.")
+                         .arg(dir.path()));
+  EXPECT_EQ(history.unsaved(), 1);
+  EXPECT_EQ(history.games().size(), 2u);
+  EXPECT_EQ(Bytes(history.path()), before);
+  ASSERT_EQ(retries.waiting.size(), 1u);
+  EXPECT_EQ(retries.waiting[0].first, History::BusyRetry);
+
+  // Still held when it is tried again: tried once more later.
+  history.Add(Game(3, 3, 0, "Total Mission Failure!"));
+  ASSERT_EQ(retries.waiting.size(), 1u);  // one retry waiting, not one for each game
+  retries.RunAll();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].startsWith("2 games could not be saved yet")) << shown[0].toStdString();
+  ASSERT_EQ(retries.waiting.size(), 1u);
+
+  ::close(held);
+  retries.RunAll();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "");
+  EXPECT_EQ(history.unsaved(), 0);
+  EXPECT_TRUE(retries.waiting.empty());
+  History again(dir.path());
+  again.Load();
+  EXPECT_EQ(again.games(), history.games());
+}
+
+// Records the calls that make a save last, with the name of the file each
+// one touches, and makes them.
+class RecordingDisk : public Disk {
+ public:
+  explicit RecordingDisk(QString folder) : folder_(std::move(folder)) {}
+  std::vector<std::string> calls;
+  std::size_t written = 0;  // bytes
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    const int fd = Disk::Open(path, flags, mode);
+    if (fd >= 0) names_[fd] = Name(path);
+    // The lock file is made by every save: no data in it.
+    if ((flags & O_CREAT) && !Name(path).ends_with(".lock"))
+      calls.push_back("create " + Name(path));
+    return fd;
+  }
+  ssize_t Write(int fd, const void* bytes, std::size_t size) override {
+    const ssize_t n = Disk::Write(fd, bytes, size);
+    if (n > 0) written += static_cast<std::size_t>(n);
+    calls.push_back("write " + names_[fd]);
+    return n;
+  }
+  int Truncate(int fd, off_t size) override {
+    calls.push_back("truncate " + names_[fd]);
+    return Disk::Truncate(fd, size);
+  }
+  int Sync(int fd) override {
+    calls.push_back("sync " + names_[fd]);
+    return Disk::Sync(fd);
+  }
+  int MakeFolder(const char* path, mode_t mode) override {
+    calls.push_back("mkdir " + Name(path));
+    return Disk::MakeFolder(path, mode);
+  }
+  int Link(const char* from, const char* to) override {
+    calls.push_back("link " + Name(from) + " " + Name(to));
+    return Disk::Link(from, to);
+  }
+  int Rename(const char* from, const char* to) override {
+    calls.push_back("rename " + Name(from) + " " + Name(to));
+    return Disk::Rename(from, to);
+  }
+  int RenameAside(const char* from, const char* to) override {
+    calls.push_back("rename " + Name(from) + " " + Name(to));
+    return Disk::RenameAside(from, to);
+  }
+
+ private:
+  // Relative to the test's folder, with the time in a name left out.
+  std::string Name(const char* path) const {
+    std::string name = QString::fromLocal8Bit(path).replace(folder_, "~").toStdString();
+    const std::size_t stamp = name.find(".unreadable-");
+    if (stamp != std::string::npos) name = name.substr(0, stamp) + ".unreadable";
+    return name;
+  }
+  QString folder_;
+  std::map<int, std::string> names_;
+};
+
+// Whether `calls` has `before` and, after it, `after`.
+bool Follows(const std::vector<std::string>& calls, const std::string& before,
+             const std::string& after) {
+  const auto first = std::find(calls.begin(), calls.end(), before);
+  return first != calls.end() && std::find(first + 1, calls.end(), after) != calls.end();
+}
+
+// A save lasts through a power cut at any moment: the game's line is synced
+// before Add returns, a new file's folder (and a new folder's parent) too;
+// a damaged file's replacement is synced before it takes the history's
+// name, the damaged file keeps a name of its own before that, and the
+// folder is synced after. Read back from the calls, in order.
+TEST(History, SyncsBeforeItSaysSaved) {
+  QTemporaryDir dir;
+  auto disk = std::make_shared<RecordingDisk>(dir.path());
+  History history(dir.path() + "/data/gravlet", {}, disk);
+  ASSERT_EQ(history.Add(Game(1, 5, 800, "Mission Accomplished!")), "");
+  const std::vector<std::string> first = disk->calls;
+  const std::string file = "~/data/gravlet/history.jsonl";
+  for (const auto& [before, after] :
+       std::vector<std::pair<std::string, std::string>>{{"mkdir ~/data", "sync ~"},
+                                                        {"mkdir ~/data/gravlet", "sync ~/data"},
+                                                        {"sync ~/data", "create " + file},
+                                                        {"create " + file, "write " + file},
+                                                        {"write " + file, "sync " + file},
+                                                        {"sync " + file, "sync ~/data/gravlet"}}) {
+    EXPECT_TRUE(Follows(first, before, after)) << before << " / " << after;
+  }
+
+  // Appended to a file that is there already: the file alone is synced.
+  disk->calls.clear();
+  ASSERT_EQ(history.Add(Game(2, 5, 800, "Mission Accomplished!")), "");
+  EXPECT_EQ(disk->calls, (std::vector<std::string>{"write " + file, "sync " + file}));
+
+  // A damaged file.
+  const QByteArray text = Bytes(history.path());
+  Write(history.path(), "garbage\n" + text);
+  disk->calls.clear();
+  History repaired(history.folder(), {}, disk);
+  ASSERT_NE(repaired.Load(), "");
+  const std::vector<std::string>& calls = disk->calls;
+  const std::string fresh = file + ".new", aside = file + ".unreadable";
+  for (const auto& [before, after] : std::vector<std::pair<std::string, std::string>>{
+           {"write " + fresh, "sync " + fresh},
+           {"sync " + fresh, "rename " + fresh + " " + file},
+           {"link " + file + " " + aside, "rename " + fresh + " " + file},
+           {"rename " + fresh + " " + file, "sync ~/data/gravlet"}}) {
+    EXPECT_TRUE(Follows(calls, before, after)) << before << " / " << after;
+  }
+  EXPECT_EQ(calls.back(), "sync ~/data/gravlet");
+  EXPECT_EQ(Bytes(history.path()), text);
+}
+
+// Saving writes the new game's line alone, however many games the file
+// holds: the cost of a save does not grow with the history.
+TEST(History, SavingWritesOnlyTheNewGame) {
+  QTemporaryDir dir;
+  std::string many;
+  for (GameNumber n = 0; n < 20000; ++n) many += Serialize(Game(n, 5, 500, "x")) + "\n";
+  Write(dir.path() + "/history.jsonl", QByteArray::fromStdString(many));
+  auto disk = std::make_shared<RecordingDisk>(dir.path());
+  History history(dir.path(), {}, disk);
+  ASSERT_EQ(history.Load(), "");
+  ASSERT_EQ(history.games().size(), 20000u);
+  const GameRecord game = Game(20000, 5, 500, "x");
+  ASSERT_EQ(history.Add(game), "");
+  EXPECT_EQ(disk->written, Serialize(game).size() + 1);
+  EXPECT_EQ(Bytes(history.path()), QByteArray::fromStdString(many + Serialize(game) + "\n"));
+}
+
+// Closing with games not saved asks what to do with them; Enter and Escape
+// keep trying, which closes only once they are saved. Saved elsewhere, they
+// are a history of their own there; discarded, they are gone.
+TEST(History, AsksBeforeClosingWithGamesNotSaved) {
+  QTemporaryDir dir;
+  Retries retries;
+  History history(dir.path(), retries.Later());
+  EXPECT_FALSE(history.QuestionBeforeClosing());
+  const int held =
+      ::open(QFile::encodeName(dir.path() + "/history.lock").constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  history.Add(Game(1, 5, 800, "Mission Accomplished!"));
+  std::optional<CloseQuestion> question = history.QuestionBeforeClosing();
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->text,
+            QString("The game you finished could not be saved in %1 (the history is in use by "
+                    "another program), and closing now loses it.\n\nSave it elsewhere, keep "
+                    "trying with the coach open, or discard it?")
+                .arg(dir.path()));
+  EXPECT_EQ(question->byDefault, CloseChoice::KeepTrying);
+  EXPECT_EQ(question->saveElsewhere, "Save Elsewhere...");
+  EXPECT_EQ(question->keepTrying, "Keep Trying");
+  EXPECT_EQ(question->discard, "Discard");
+
+  QString message;
+  EXPECT_FALSE(history.Close(CloseChoice::KeepTrying, {}, &message));
+  EXPECT_TRUE(message.startsWith("The game could not be saved yet")) << message.toStdString();
+  EXPECT_FALSE(history.Close(CloseChoice::SaveElsewhere, {}, &message));  // no file chosen
+  EXPECT_EQ(history.unsaved(), 1);
+  // Somewhere that cannot be written.
+  EXPECT_FALSE(
+      history.Close(CloseChoice::SaveElsewhere, dir.path() + "/no/such/folder/h.jsonl", &message));
+  EXPECT_EQ(message, QString("Could not save the games in %1 (No such file or directory).")
+                         .arg(dir.path() + "/no/such/folder/h.jsonl"));
+  EXPECT_EQ(history.unsaved(), 1);
+
+  const QString elsewhere = dir.path() + "/elsewhere.jsonl";
+  EXPECT_TRUE(history.Close(CloseChoice::SaveElsewhere, elsewhere, &message));
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(Bytes(elsewhere),
+            QByteArray::fromStdString(Serialize(Game(1, 5, 800, "Mission Accomplished!")) + "\n"));
+  EXPECT_FALSE(history.QuestionBeforeClosing());
+
+  history.Add(Game(2, 5, 800, "Mission Accomplished!"));
+  history.Add(Game(3, 5, 800, "Mission Accomplished!"));
+  question = history.QuestionBeforeClosing();
+  ASSERT_TRUE(question);
+  EXPECT_TRUE(question->text.startsWith("The 2 games you finished could not be saved"));
+  EXPECT_TRUE(question->text.endsWith("or discard them?"));
+  EXPECT_TRUE(history.Close(CloseChoice::Discard, {}, &message));
+  EXPECT_EQ(history.unsaved(), 0);
+
+  // With the lock free, keeping trying saves and closes.
+  history.Add(Game(4, 5, 800, "Mission Accomplished!"));
+  ::close(held);
+  EXPECT_TRUE(history.Close(CloseChoice::KeepTrying, {}, &message));
+  History again(dir.path());
+  again.Load();
+  ASSERT_EQ(again.games().size(), 1u);
+  EXPECT_EQ(again.games()[0].number, 4u);
 }
 
 // Runs `check` as a user the folder's permissions bind: as root, in a child
@@ -274,9 +617,13 @@ std::string AsOrdinaryUser(const QString& folder, const std::function<std::strin
   return wrong;
 }
 
-// In a folder that cannot be written, the file is left as it was, the
-// player is told, and the game waits in memory to be saved with the next.
-TEST(History, ReadOnlyFolderLosesNothing) {
+// The child appends games numbered from its second argument and says "k" on
+// standard output after each append returns.
+QString Appender() { return QStringLiteral(HISTORY_APPENDER); }
+
+// A history that cannot be written is left as it was, the player is told
+// where and why, and the game waits in memory until it can be saved.
+TEST(History, UnwritableHistoryLosesNothing) {
   QTemporaryDir dir;
   const QString folder = dir.path() + "/gravlet";
   const GameRecord first = Game(1, 5, 800, "Mission Accomplished!");
@@ -289,52 +636,101 @@ TEST(History, ReadOnlyFolderLosesNothing) {
   const QByteArray before = Bytes(folder + "/history.jsonl");
   const std::string wrong = AsOrdinaryUser(folder, [&]() -> std::string {
     const QByteArray name = QFile::encodeName(folder);
-    if (::chmod(name.constData(), 0555) != 0) return "chmod";
-    History history(folder);
+    const QByteArray file = QFile::encodeName(folder + "/history.jsonl");
+    if (::chmod(name.constData(), 0555) != 0 || ::chmod(file.constData(), 0444) != 0) {
+      return "chmod";
+    }
+    Retries retries;
+    History history(folder, retries.Later());
     if (history.Load() != "") return "the readable file was not read";
     const QString message = history.Add(second);
     const QString expected = QString(
-                                 "Could not save the game in %1 (writing: Permission denied); "
-                                 "it is kept until the coach closes and saved with the next "
-                                 "game.")
-                                 .arg(history.path());
+                                 "The game could not be saved in %1 (writing: Permission "
+                                 "denied). It is kept until it can be saved.")
+                                 .arg(folder);
     if (message != expected) return "told: " + message.toStdString();
     if (Bytes(history.path()) != before) return "the file changed";
     if (history.games() != std::vector<GameRecord>{first, second}) return "the game was dropped";
+    if (retries.waiting.size() != 1 || retries.waiting[0].first != History::FailedRetry) {
+      return "no retry planned";
+    }
     // Writable again: the waiting game is saved with the next.
-    if (::chmod(name.constData(), 0700) != 0) return "chmod back";
+    if (::chmod(name.constData(), 0700) != 0 || ::chmod(file.constData(), 0600) != 0) {
+      return "chmod back";
+    }
     if (history.Add(third) != "") return "not saved once writable";
     History again(folder);
     again.Load();
     if (again.games() != std::vector<GameRecord>{first, second, third}) return "not all saved";
 
-    // A damaged file in a read-only folder is left alone.
-    const QByteArray text = Bytes(history.path());
-    Write(history.path(), text.left(text.size() - 10));
+    // A damaged file in a folder that cannot be written is left alone, and
+    // nothing is appended to it.
+    const QByteArray damaged = "garbage\n" + Bytes(history.path());
+    Write(history.path(), damaged);
     if (::chmod(name.constData(), 0555) != 0) return "chmod";
-    History damaged(folder);
-    const QString told = damaged.Load();
-    if (!told.startsWith("Could not read the game history") ||
-        !told.contains("nor set it aside (Permission denied)"))
+    History reader(folder, retries.Later());
+    const QString told = reader.Load();
+    if (told != QString("The game history %1 is damaged (line 1 is not a whole game), and could "
+                        "not be set aside (Permission denied): it is left as it is, and new "
+                        "games are kept until it can be saved.")
+                    .arg(history.path()))
       return "told: " + told.toStdString();
-    if (Bytes(history.path()) != text.left(text.size() - 10)) return "the damaged file changed";
-    if (damaged.Add(first) == "") return "saved over a file it could not read";
-    if (Bytes(history.path()) != text.left(text.size() - 10)) return "the damaged file changed";
+    if (reader.games().size() != 3) return "the good games were not read";
+    if (Bytes(history.path()) != damaged) return "the damaged file changed";
+    const QString added = reader.Add(first);
+    if (!added.contains("(setting the damaged history aside: Permission denied)"))
+      return "told: " + added.toStdString();
+    if (Bytes(history.path()) != damaged) return "the damaged file changed";
+    if (reader.unsaved() != 1) return "the game was dropped";
     return "";
   });
   EXPECT_EQ(wrong, "");
 }
 
-// The child appends games numbered from its second argument and says "k" on
-// standard output after each append returns.
-QString Appender() { return QStringLiteral(HISTORY_APPENDER); }
+// Two coaches finishing games into one folder at once keep every game: two
+// programs appending 300 games each, numbered apart.
+TEST(History, TwoProgramsAtOnceKeepEveryGame) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/gravlet";
+  constexpr int Each = 300;
+  std::vector<pid_t> children;
+  for (const int first : {0, 100000}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      const QByteArray program = QFile::encodeName(Appender());
+      const QByteArray target = QFile::encodeName(folder);
+      const std::string from = std::to_string(first), count = std::to_string(Each);
+      ::execl(program.constData(), program.constData(), target.constData(), from.c_str(),
+              count.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  History all(folder);
+  ASSERT_EQ(all.Load().toStdString(), "");
+  std::vector<GameNumber> numbers;
+  for (const GameRecord& game : all.games()) numbers.push_back(game.number);
+  std::sort(numbers.begin(), numbers.end());
+  std::vector<GameNumber> expected;
+  for (const GameNumber first : {0u, 100000u}) {
+    for (GameNumber n = first; n < first + Each; ++n) expected.push_back(n);
+  }
+  EXPECT_EQ(numbers, expected);
+}
 
 TEST(History, SurvivesBeingKilledWhileAppending) {
   QTemporaryDir dir;
   const QString folder = dir.path() + "/gravlet";
   std::mt19937 random(2026);
   int kept = 0;      // games acknowledged so far, by every child
-  int midWrite = 0;  // kills that left a new file not yet renamed
+  int midWrite = 0;  // kills that left a line cut short
   constexpr int Rounds = 40;
   for (int round = 0; round < Rounds; ++round) {
     int pipe[2];
@@ -367,7 +763,8 @@ TEST(History, SurvivesBeingKilledWhileAppending) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the appender stopped by itself: " << status;
     for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) acknowledged += n;
     ::close(pipe[0]);
-    midWrite += QFile::exists(folder + "/history.jsonl.new");
+    const QByteArray text = Bytes(folder + "/history.jsonl");
+    midWrite += !text.isEmpty() && !text.endsWith('\n');
 
     History after(folder);
     ASSERT_EQ(after.Load(), "") << "round " << round;

@@ -1,7 +1,14 @@
 // The history as the player reads it, and asking for a game again.
 #include "coach/history_view.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
 
 #include <QDateTime>
 #include <QLabel>
@@ -9,7 +16,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace gravlet::coach {
 namespace {
@@ -21,6 +30,7 @@ GameRecord Game(GameNumber number, int gravlets, int score, std::string verdict,
   for (int p = 0; p < probes; ++p) game.probes.push_back({p, ProbeOutcome::Hit, -1, false});
   game.probes.push_back({31, ProbeOutcome::Reflection, -1, true});  // free, after DONE
   game.score = score;
+  game.accomplished = verdict == "Mission Accomplished!";
   game.verdict = std::move(verdict);
   game.finished = "2026-12-14T19:04:22Z";
   return game;
@@ -91,10 +101,7 @@ TEST(HistoryView, AsksToReplayTheChosenGame) {
                          Game(77, 3, 0, "Total Mission Failure!", 2)});
   shown.view.show();
   QSignalSpy replay(&shown.view, &HistoryView::ReplayRequested);
-  EXPECT_FALSE(shown.replay->isEnabled());  // nothing chosen yet
-
-  shown.games->selectRow(0);
-  ASSERT_TRUE(shown.replay->isEnabled());
+  ASSERT_TRUE(shown.replay->isEnabled());  // the newest game is chosen
   QTest::mouseClick(shown.replay, Qt::LeftButton);
   ASSERT_EQ(replay.count(), 1);
   EXPECT_EQ(replay[0], QVariantList({77u, 3}));
@@ -106,6 +113,78 @@ TEST(HistoryView, AsksToReplayTheChosenGame) {
   QTest::keyClick(shown.games, Qt::Key_Return);
   ASSERT_EQ(replay.count(), 2);
   EXPECT_EQ(replay[1], QVariantList({12345u, 5}));
+}
+
+// The view opens over the middle of the coach as a window of its own, which
+// the window manager does not hold above the coach; the newest game is
+// chosen, so Enter plays it again at once; Escape closes it; it goes when
+// the coach goes.
+TEST(HistoryView, OpensOverTheCoachWithTheNewestGameChosen) {
+  auto* owner = new QWidget;
+  owner->setGeometry(200, 150, 900, 700);
+  owner->show();
+  QPointer<HistoryView> view = new HistoryView(owner);
+  view->SetHistory({Game(12345, 5, 800, "Mission Accomplished!", 8),
+                    Game(77, 3, 0, "Total Mission Failure!", 2)});
+  view->ShowOver(owner);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  EXPECT_TRUE(view->isWindow());
+  EXPECT_EQ(view->parentWidget(), nullptr);
+  ASSERT_TRUE(view->windowHandle());
+  EXPECT_EQ(view->windowHandle()->transientParent(), nullptr);
+  EXPECT_FALSE(view->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(view->isModal());
+  const QPoint off = view->frameGeometry().center() - owner->frameGeometry().center();
+  // Within the rounding of the two centres and a frame the platform may add.
+  EXPECT_LE(off.manhattanLength(), 8) << off.x() << ", " << off.y();
+
+  QSignalSpy replay(view.data(), &HistoryView::ReplayRequested);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(replay.count(), 1);
+  EXPECT_EQ(replay[0], QVariantList({77u, 3}));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(view->isVisible());
+  // Shown again where the player left it, not moved back.
+  view->move(10, 20);
+  view->ShowOver(owner);
+  EXPECT_EQ(view->pos(), QPoint(10, 20));
+
+  delete owner;
+  EXPECT_TRUE(view.isNull());
+}
+
+// Closing with a game not saved asks; Enter or Escape on the question keeps
+// the coach open, trying; discarding lets it close.
+TEST(HistoryView, AsksBeforeClosingWithAGameNotSaved) {
+  QTemporaryDir dir;
+  History history(dir.path(), [](auto, auto) {});
+  EXPECT_TRUE(AskBeforeClosing(nullptr, history, [](const CloseQuestion&) {
+    ADD_FAILURE() << "asked with nothing to save";
+    return std::pair{CloseChoice::Discard, QString()};
+  }));
+  const int held =
+      ::open(QFile::encodeName(dir.path() + "/history.lock").constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  history.Add(Game(1, 5, 800, "Mission Accomplished!", 3));
+  std::vector<CloseChoice> asked;
+  auto answer = [&](CloseChoice choice, QString file = {}) {
+    return [&asked, choice, file](const CloseQuestion& question) {
+      asked.push_back(question.byDefault);
+      return std::pair{choice, file};
+    };
+  };
+  EXPECT_FALSE(AskBeforeClosing(nullptr, history, answer(CloseChoice::KeepTrying)));
+  EXPECT_EQ(asked, std::vector<CloseChoice>{CloseChoice::KeepTrying});
+  EXPECT_FALSE(AskBeforeClosing(nullptr, history, answer(CloseChoice::SaveElsewhere)));
+  EXPECT_EQ(history.unsaved(), 1);
+  EXPECT_TRUE(AskBeforeClosing(nullptr, history,
+                               answer(CloseChoice::SaveElsewhere, dir.path() + "/kept.jsonl")));
+  EXPECT_TRUE(QFile::exists(dir.path() + "/kept.jsonl"));
+  history.Add(Game(2, 5, 800, "Mission Accomplished!", 3));
+  EXPECT_TRUE(AskBeforeClosing(nullptr, history, answer(CloseChoice::Discard)));
+  EXPECT_EQ(history.unsaved(), 0);
+  ::close(held);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include "coach/history_view.h"
+#include "coach/scene.h"
+#include "window/picture_set.h"
 #include "core_reference.h"
 #include "tests/board/place_words.h"
 #include "lab/proof.h"
@@ -146,6 +148,75 @@ TEST(WhyCertain, ListsAndOutlinesTheProbesThatProveIt) {
   }
 }
 
+// Every position of the ring, the corners too, is outlined on all four
+// sides when a proof lists it, and no other button is; a probe that leaves
+// the field is outlined at both ends. Read from the scene's pixels.
+TEST(WhyCertain, OutlinesEveryPositionOfAProofOnTheRing) {
+  const PictureSet pictures;
+  SceneRenderer renderer(pictures);
+  const QRgb outline = qRgb(ProofColour.red, ProofColour.green, ProofColour.blue);
+  QImage scene;
+  // The outline's pixels on each side of the ring just inside `place`, and
+  // anywhere in it.
+  auto sides = [&](Place place) {
+    const QRect r = SceneLayout.Rect(place).adjusted(1, 1, -1, -1);
+    std::array<int, 4> counts{};
+    for (int i = 0; i < r.width(); ++i) {
+      counts[0] += scene.pixel(r.left() + i, r.top()) == outline;
+      counts[1] += scene.pixel(r.left() + i, r.bottom()) == outline;
+      counts[2] += scene.pixel(r.left(), r.top() + i) == outline;
+      counts[3] += scene.pixel(r.right(), r.top() + i) == outline;
+    }
+    return counts;
+  };
+  auto anywhere = [&](Place place) {
+    const QRect r = SceneLayout.Rect(place);
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) count += scene.pixel(x, y) == outline;
+    }
+    return count;
+  };
+  auto expectOutlined = [&](const std::vector<int>& listed) {
+    for (int p = 0; p < PositionCount; ++p) {
+      if (std::find(listed.begin(), listed.end(), p) == listed.end()) {
+        EXPECT_EQ(anywhere(Place::ButtonAt(p)), 0) << "position " << p;
+        continue;
+      }
+      for (const int count : sides(Place::ButtonAt(p))) {
+        EXPECT_GE(count, SceneLayout.Rect(Place::ButtonAt(p)).width() - 4) << "position " << p;
+      }
+    }
+  };
+
+  const CoachGame fresh(Number, 3);
+  for (int p = 0; p < PositionCount; ++p) {
+    SCOPED_TRACE(p);
+    SceneState state;
+    state.proof = {p};
+    renderer.Render(fresh, state, scene);
+    expectOutlined({p});
+  }
+
+  // Every position launched that is still free: the exits take the rest.
+  CoachGame played(Number, 3);
+  for (int p = 0; p < PositionCount; ++p) {
+    if (played.board().BorderUsed[p] == 0) played.Press(Place::ButtonAt(p));
+  }
+  lab::Proof all{lab::Certainty::Occupied, {}};
+  std::vector<int> ends;
+  for (std::size_t i = 0; i < played.probes().size(); ++i) {
+    all.probes.push_back(static_cast<int>(i));
+    ends.push_back(played.probes()[i].position);
+    if (played.probes()[i].exit >= 0) ends.push_back(played.probes()[i].exit);
+  }
+  ASSERT_LT(played.probes().size(), ends.size()) << "no probe of the game left the field";
+  SceneState state;
+  state.proof = why::PositionsOf(played, all);
+  renderer.Render(played, state, scene);
+  expectOutlined(ends);
+}
+
 // A sector the probes leave open says so, and outlines nothing; W with
 // nothing pointed at asks for a sector.
 TEST(WhyCertain, SaysPlainlyWhenNotCertainOrNoSector) {
@@ -265,7 +336,8 @@ TEST_F(CoachHistory, KeepsFinishedGamesAndReplaysOne) {
 // one line; the next game starts a new file.
 TEST_F(CoachHistory, UnreadableFileIsToldInOneLineAndKept) {
   ASSERT_TRUE(QDir().mkpath(data_.path() + "/gravlet"));
-  const QByteArray garbage = "{\"number\": 1, half a line";
+  // A whole line that is not a game: damage, not a line cut short.
+  const QByteArray garbage = "{\"number\": 1, half a line\n";
   {
     QFile file(File());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
