@@ -1,4 +1,5 @@
-// Gives the lab's `solve` any bytes as its observations. Whatever they are,
+// Gives the lab's `solve` any bytes as its observations, and `grade` and the
+// puzzle numbers and dates the same bytes. Whatever they are,
 // the answer is a result (status 0), "no layout fits" (status 1) or one line
 // naming the line that is wrong (status 2): never a crash, an exception or a
 // hang. The parser is held to its word as well: what it accepts keeps the
@@ -25,6 +26,7 @@
 #include "lab/analysis.h"
 #include "lab/cli.h"
 #include "lab/observations.h"
+#include "lab/puzzle.h"
 #include "lab/signature.h"
 
 namespace gravlet::lab {
@@ -204,6 +206,48 @@ void CheckFigures(const std::string& json, const Tally& tally, std::uint32_t use
           "the best position is the first ranked");
 }
 
+// A puzzle number or a date read from any text: what is accepted is in
+// range and reads back the same.
+void CheckPuzzleWords(const std::string& text) {
+  if (const auto id = ParsePuzzleNumber(text)) {
+    Require(id->gravlets >= 3 && id->gravlets <= 5 && id->grade >= 1 && id->grade <= 4,
+            "a puzzle number's count and grade are in range");
+    Require(ParsePuzzleNumber(PuzzleNumberText(*id)) == id, "a puzzle number reads back");
+  }
+  if (const auto id = PuzzleNumberInHeader(text)) {
+    Require(ParsePuzzleNumber(PuzzleNumberText(*id)) == id, "a header's number reads back");
+  }
+  if (const auto id = DailyPuzzleNumber(text, 3)) {
+    Require(text.size() == 10 && id->grade == 2 && id->number < 100000,
+            "a day's puzzle is medium, named by a date of ten characters");
+  }
+}
+
+// `grade` for three Gravlets on what the parser accepted: how many layouts
+// fit is the count through the core.
+void CheckGrade(const std::string& text, std::uint64_t fit) {
+  const char* const argv[] = {"gravlet-lab", "grade", "--gravlets", "3"};
+  std::istringstream in(text);
+  std::ostringstream out, err;
+  const int status = RunLab(4, argv, in, out, err);
+  if (PuzzleNumberInHeader(text) && PuzzleNumberInHeader(text)->gravlets != 3) {
+    Require(status == 2, "a header naming another count is refused");
+    return;
+  }
+  Require(status == (fit == 1 ? 0 : 1), "grade answers 0 for one layout, 1 otherwise");
+  if (fit == 0) Require(out.str() == "no layout fits these readings\n", "grade says none fits");
+  if (fit > 1) {
+    Require(out.str() ==
+                std::to_string(fit) + " layouts fit these readings; a puzzle has exactly one\n",
+            "grade counts the layouts that fit through the core");
+  }
+  if (fit == 1) {
+    const std::string first = out.str().substr(0, out.str().find(':'));
+    Require(first == "easy" || first == "medium" || first == "hard" || first == "fiendish",
+            "one layout gets a grade");
+  }
+}
+
 }  // namespace
 }  // namespace gravlet::lab
 
@@ -219,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream forParser(text);
   const ParseResult parsed = ParseObservations(forParser);
   CheckParse(text, parsed);
+  CheckPuzzleWords(text);
 
   // The whole command, for three Gravlets: the quickest to analyse.
   const char* const argv[] = {"gravlet-lab", "solve", "--gravlets", "3"};
@@ -238,6 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "status 1 says that no layout fits");
     const Tally tally = FittingThroughTheCore(parsed.observations);
     const std::uint64_t fit = tally.layouts;
+    // A step of the grade tries sets of readings: kept short, it stays quick.
+    if (parsed.observations.size() <= 8) CheckGrade(text, fit);
     Require((status == 1) == (fit == 0), "no layout fits exactly when none does through the core");
     if (status == 0) {
       const std::string says =
