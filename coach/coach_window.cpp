@@ -20,8 +20,8 @@
 
 #include "coach/board_accessible.h"
 #include "coach/history_view.h"
-#include "window/accessibility.h"
-#include "window/display_text.h"
+#include "kit/label_text.h"
+#include "kit/display_text.h"
 
 namespace gravlet::coach {
 namespace {
@@ -61,7 +61,7 @@ CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, 
     : feedback_(feedback ? std::move(feedback) : std::make_unique<SystemFeedback>()),
       game_(number == 0 ? ClockGameNumber() : number) {
   static const bool accessible = [] {
-    InstallAccessibility();  // the game's labels: their texts readable, their changes told
+    InstallLabelAccessibility();  // the labels: their texts readable, their changes told
     QAccessible::installFactory(BoardAccessibleFactory);
     return true;
   }();

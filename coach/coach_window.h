@@ -19,8 +19,8 @@
 #include "coach/presenter.h"
 #include "coach/prover.h"
 #include "coach/scene.h"
-#include "window/feedback.h"
-#include "window/picture_set.h"
+#include "kit/feedback.h"
+#include "kit/picture_set.h"
 
 class QCheckBox;
 class QLabel;

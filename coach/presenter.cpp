@@ -1,15 +1,15 @@
 #include "coach/presenter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <utility>
 
 #include <QLocale>
 #include <QRegularExpression>
 
-#include "board/coordinates.h"
+#include "coach/coordinates.h"
 #include "coach/analyst.h"
+#include "core/random_source.h"
 #include "lab/proof.h"
 
 namespace gravlet::coach {
@@ -45,8 +45,7 @@ QString BitsText(double bits) { return QStringLiteral("%1 bits").arg(bits, 0, 'f
 }  // namespace
 
 GameNumber ClockGameNumber() {
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
-                     std::chrono::system_clock::now().time_since_epoch().count();
+  const std::uint64_t ticks = ClockSeed();
   return static_cast<GameNumber>(ticks ^ (ticks >> 32));
 }
 

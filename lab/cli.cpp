@@ -2,12 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <string>
 
+#include "core/random_source.h"
 #include "lab/observations.h"
 #include "lab/proof.h"
 #include "lab/report.h"
@@ -168,8 +168,7 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   }
   if (seed->count() == 0) {
     // Still repeatable: the summary names the seed it drew.
-    options.seed =
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    options.seed = ClockSeed();
   }
   const PlaySummary summary =
       Play(options.games, options.gravlets,

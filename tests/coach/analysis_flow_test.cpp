@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLocale>
 
-#include "tests/coach/window_support.h"
+#include "window_support.h"
 
 namespace gravlet::coach {
 namespace {

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
-#include "tests/coach/window_support.h"
+#include "window_support.h"
 
 namespace gravlet::coach {
 namespace {

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "lab/proof.h"
-#include "tests/board/place_words.h"
+#include "support/place_words.h"
 
 namespace gravlet::coach {
 namespace {

@@ -13,8 +13,8 @@
 #include <QTest>
 
 #include "coach/history_view.h"
-#include "core_reference.h"
-#include "tests/board/place_words.h"
+#include "support/core_reference.h"
+#include "support/place_words.h"
 #include "lab/proof.h"
 #include "window_support.h"
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "coach/coach_window.h"
-#include "tests/support/recording_feedback.h"
+#include "support/feedback.h"
 
 namespace gravlet::coach::testing {
 
