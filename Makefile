@@ -64,10 +64,12 @@ lab: configure-run
 test: build
 	@ctest --preset default -j $(JOBS)
 
-# check: the quick loop, the unit tests and the offscreen window tests (the
-# ctest labels unit and window), leaving out the X-server, packaging and slow
-# ones (the monkey, lintian); make test runs everything.
+# check: the quick loop: the includes against the layers, then the unit tests
+# and the offscreen window tests (the ctest labels unit and window), leaving
+# out the X-server, packaging and slow ones (the monkey, lintian); make test
+# runs everything.
 check: build
+	@./tools/check-includes
 	@ctest --preset quick -j $(JOBS)
 
 # bench: the lab benchmark and the coach's, optimised (build-release/; not

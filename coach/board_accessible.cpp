@@ -8,7 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "board/coordinates.h"
+#include "coach/coordinates.h"
 #include "board/names.h"
 #include "coach/board_view.h"
 

@@ -19,8 +19,8 @@
 #include "coach/board_accessible.h"
 #include "coach/history_view.h"
 #include "coach/question.h"
-#include "window/accessibility.h"
-#include "window/display_text.h"
+#include "kit/display_text.h"
+#include "kit/label_text.h"
 
 namespace gravlet::coach {
 namespace {
@@ -66,7 +66,7 @@ CoachWindow::CoachWindow(std::unique_ptr<Feedback> feedback, GameNumber number, 
                 .post = {},
                 .later = {}}) {
   static const bool accessible = [] {
-    InstallAccessibility();  // the game's labels: their texts readable, their changes told
+    InstallLabelAccessibility();  // the labels: their texts readable, their changes told
     QAccessible::installFactory(BoardAccessibleFactory);
     return true;
   }();

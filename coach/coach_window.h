@@ -12,8 +12,8 @@
 
 #include "coach/board_view.h"
 #include "coach/session.h"
-#include "window/feedback.h"
-#include "window/picture_set.h"
+#include "kit/feedback.h"
+#include "kit/picture_set.h"
 
 class QAction;
 class QCheckBox;

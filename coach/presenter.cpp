@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-#include "board/coordinates.h"
+#include "coach/coordinates.h"
 #include "coach/game_number.h"
 #include "coach/verdict.h"
 #include "lab/proof.h"

@@ -6,10 +6,10 @@
 
 #include <QPainter>
 
-#include "board/coordinates.h"
-#include "board/painting.h"
+#include "coach/coordinates.h"
+#include "kit/field_painting.h"
 #include "coach/presenter.h"
-#include "window/image_canvas.h"
+#include "kit/image_canvas.h"
 
 namespace gravlet::coach {
 namespace {
@@ -48,34 +48,6 @@ void Stroke(Canvas& canvas, QPoint a, QPoint b, Rgb colour) {
     canvas.FillRect(a.x(), std::min(a.y(), b.y()), a.x() + 2, std::max(a.y(), b.y()) + 1, colour);
   }
 }
-
-// The board painting draws the whole client area of the game, panels and
-// all; the scene keeps only its left part. The image canvas trusts every
-// rectangle to overlap it, so rectangles wholly outside stop here.
-class SceneCanvas final : public Canvas {
- public:
-  explicit SceneCanvas(QImage& image) : image_(image) {}
-  int Width() const override { return image_.Width(); }
-  int Height() const override { return image_.Height(); }
-  void FillRect(int x1, int y1, int x2, int y2, Rgb colour) override {
-    if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0) return;
-    if (std::min(x1, x2) >= Width() || std::min(y1, y2) >= Height()) return;
-    image_.FillRect(x1, y1, x2, y2, colour);
-  }
-  void OutlineRect(int x1, int y1, int x2, int y2, Rgb colour) override {
-    FillRect(x1, y1, x2, y1, colour);
-    FillRect(x1, y2, x2, y2, colour);
-    FillRect(x1, y1, x1, y2, colour);
-    FillRect(x2, y1, x2, y2, colour);
-  }
-  void Line(int x1, int y1, int x2, int y2, Rgb colour) override {
-    image_.Line(x1, y1, x2, y2, colour);
-  }
-  void SetPixel(int x, int y, Rgb colour) override { image_.SetPixel(x, y, colour); }
-
- private:
-  ImageCanvas image_;
-};
 
 // The black of the field and the ring runs from 5 to 355 each way; the
 // bands lie just outside it.
@@ -138,15 +110,13 @@ void DrawPath(Canvas& canvas, const ProbeRecord& probe, Rgb colour) {
 const QImage& SceneRenderer::Backdrop(GameNumber number) {
   if (backdropNumber_ != number) {
     backdrop_ = QImage(SceneWidth, SceneHeight, QImage::Format_RGB32);
-    SceneCanvas canvas(backdrop_);
-    Board scratch;
-    ClockRandom random(number);  // the same stars a game painted from this seed shows
-    DrawBoard(canvas, scratch, random);
-    // The view frames the whole picture, bands and all; the bevel the game
-    // gives its client area would cut through the side bands.
-    // Its bottom row is the picture's, so the dark side of that bevel.
-    canvas.OutlineRect(0, 0, SceneWidth - 1, SceneHeight - 1, colour::LightGrey);
+    ImageCanvas canvas(backdrop_);
+    // The view frames the whole picture, bands and all, so the face here has
+    // no bevel of its own but for its bottom row, the dark side of the view's.
+    canvas.FillRect(0, 0, SceneWidth - 1, SceneHeight - 1, colour::LightGrey);
     canvas.FillRect(0, SceneHeight - 1, SceneWidth - 1, SceneHeight - 1, colour::DarkGrey);
+    ClockRandom random(number);  // the same stars a game painted from this seed shows
+    DrawField(canvas, random);
     backdropNumber_ = number;
   }
   return backdrop_;

@@ -13,11 +13,11 @@
 #include <QRect>
 #include <QString>
 
-#include "board/canvas.h"
+#include "kit/canvas.h"
 #include "board/geometry.h"
 #include "coach/coach_game.h"
 #include "coach/scene_state.h"
-#include "window/picture_set.h"
+#include "kit/picture_set.h"
 
 namespace gravlet::coach {
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "coach/game_number.h"
-#include "window/display_text.h"
+#include "kit/display_text.h"
 
 namespace gravlet::coach {
 

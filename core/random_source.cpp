@@ -10,11 +10,14 @@ int RandomBelow(RandomSource& random, int n) {
   return value < n ? value : n - 1;
 }
 
-ClockRandom::ClockRandom()
-    : engine_(
-          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-          static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+std::uint64_t ClockSeed() {
+  // The wall clock differs between runs, the steady one between runs started
+  // within the wall clock's resolution.
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
+
+ClockRandom::ClockRandom() : engine_(ClockSeed()) {}
 
 double ClockRandom::Next() {
   // 53 random bits scaled into [0, 1): never reaches 1.

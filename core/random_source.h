@@ -17,6 +17,10 @@ class RandomSource {
 // Int(n x r): a whole number from 0 to n - 1, each with equal chance.
 int RandomBelow(RandomSource& random, int n);
 
+// A seed from the clock, different for every run: the one place where the
+// programs turn time into a seed.
+std::uint64_t ClockSeed();
+
 class ClockRandom final : public RandomSource {
  public:
   ClockRandom();  // seeded from the clock, so no two runs repeat

@@ -23,9 +23,12 @@
 #include "core/game.h"
 #include "lab/tracer.h"
 #include "support/board_rules.h"
+#include "support/layouts.h"
 
 namespace gravlet {
 namespace {
+
+using testing::LayoutOf;
 
 // Hands out the input's next bytes as uniform numbers; once they run out a
 // seeded generator takes over, so that hiding the Gravlets always ends.
@@ -48,15 +51,6 @@ void Check(const char* broken) {
   if (broken == nullptr) return;
   std::fprintf(stderr, "broken rule: %s\n", broken);
   std::abort();
-}
-
-lab::Layout LayoutOf(const Board& board) {
-  lab::Layout layout = 0;
-  for (int s = 0; s < SectorCount; ++s) {
-    const ColRow cell = SectorToColRow(s);
-    if (board.Grid.occupied(cell.row, cell.col)) layout |= lab::SectorBit(s);
-  }
-  return layout;
 }
 
 // The outcome the lab's tracer gives, and the exit pairs since the last new

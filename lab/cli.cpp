@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lab/names.h"
+#include "core/random_source.h"
 #include "lab/observations.h"
 #include "lab/proof.h"
 #include "lab/puzzle.h"
@@ -431,8 +432,7 @@ int RunLab(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   }
   if (seed->count() == 0) {
     // Still repeatable: the summary names the seed it drew.
-    options.seed =
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    options.seed = ClockSeed();
   }
   if (!options.compare.empty()) {
     const std::size_t comma = options.compare.find(',');

@@ -9,8 +9,8 @@
 
 #include "board/names.h"
 #include "core/board.h"
+#include "kit/label_text.h"
 
-class QLabel;
 class QWidget;
 
 namespace gravlet {
@@ -18,10 +18,6 @@ namespace gravlet {
 // Gives the game's pictures and labels their accessible interfaces. Safe to
 // call more than once; the main window calls it as it is built.
 void InstallAccessibility();
-
-// Sets the text of a label of the game and, when it changed, tells
-// assistive technology.
-void SetLabelText(QLabel* label, const QString& text);
 
 // Tells assistive technology that a picture control shows another template:
 // its description, and perhaps its pressed or marked state, changed.

@@ -60,14 +60,14 @@ void Picture::mousePressEvent(QMouseEvent* event) {
   // The toolkit sends the releases to the control that had the first button
   // down. A button that goes down here while another is held elsewhere (whose
   // control vanished under it) would never come up here: no press of ours.
-  if (click_.Press(place_.value_or(Place{}), event->button(), event->buttons())) emit pressed();
+  if (click_.Press(this, event->button(), event->buttons())) emit pressed();
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   const bool over = rect().contains(event->position().toPoint());
   const auto release =
-      click_.Up(event->button(), over ? std::optional(place_.value_or(Place{})) : std::nullopt);
+      click_.Up(event->button(), over ? std::optional<const Picture*>(this) : std::nullopt);
   if (release == ClickRule::Ignored) return;  // its press was cancelled
   emit released();
   if (release == ClickRule::Clicked) emit clicked();

@@ -11,7 +11,7 @@
 #include "board/click.h"
 #include "board/place.h"
 #include "core/board.h"
-#include "window/picture_set.h"
+#include "kit/picture_set.h"
 
 namespace gravlet {
 
@@ -54,7 +54,9 @@ class Picture final : public QWidget {
   Image shows_;
   std::optional<Place> place_;
   const Board* board_;
-  ClickRule click_;
+  // The press is on this control: a picture without a place is no place of
+  // the board either.
+  BasicClickRule<const Picture*> click_;
 };
 
 }  // namespace gravlet

@@ -10,10 +10,10 @@
 #include "board/geometry.h"
 #include "core/board.h"
 #include "core/random_source.h"
-#include "board/canvas.h"
-#include "window/feedback.h"
+#include "kit/canvas.h"
+#include "kit/feedback.h"
 #include "window/picture.h"
-#include "window/picture_set.h"
+#include "kit/picture_set.h"
 
 class QAction;
 class QLabel;

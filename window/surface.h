@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "window/image_canvas.h"
+#include "kit/image_canvas.h"
 
 namespace gravlet {
 

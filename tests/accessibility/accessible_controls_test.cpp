@@ -25,14 +25,17 @@
 #include "support/boards.h"
 #include "window/accessibility.h"
 #include "window/radar.h"
-#include "window/window_support.h"
+#include "support/images.h"
+#include "support/feedback.h"
+#include "support/scripted_random.h"
 
 namespace gravlet {
 namespace {
 
 using gravlet::testing::BoardWithGravlets;
 using gravlet::testing::RecordingFeedback;
-using gravlet::testing::ScriptThenSeeded;
+using gravlet::testing::ScriptedRandom;
+using gravlet::testing::SeededAfter;
 
 std::string Str(const QString& text) { return text.toStdString(); }
 
@@ -48,7 +51,9 @@ class AccessibleControls : public ::testing::Test {
   static std::unique_ptr<Radar> MakeRadar(RecordingFeedback*& feedback) {
     auto recorder = std::make_unique<RecordingFeedback>();
     feedback = recorder.get();
-    auto radar = std::make_unique<Radar>(std::move(recorder), std::make_unique<ScriptThenSeeded>());
+    auto radar = std::make_unique<Radar>(
+        std::move(recorder),
+        std::make_unique<ScriptedRandom>(std::vector<double>{}, SeededAfter{}));
     radar->show();  // nothing can press a control of a window not shown
     return radar;
   }

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "coach/board_accessible.h"
-#include "tests/board/place_words.h"
-#include "tests/coach/window_support.h"
+#include "support/place_words.h"
+#include "window_support.h"
 
 namespace gravlet::coach {
 namespace {

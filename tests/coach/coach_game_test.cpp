@@ -5,7 +5,7 @@
 #include "coach/analyst.h"
 #include "coach/verdict.h"
 #include "core/texts.h"
-#include "tests/support/test_support.h"
+#include "support/test_support.h"
 
 namespace gravlet::coach {
 namespace {

@@ -12,7 +12,7 @@
 #include <QPalette>
 #include <QTest>
 
-#include "tests/coach/window_support.h"
+#include "window_support.h"
 
 namespace gravlet::coach {
 namespace {

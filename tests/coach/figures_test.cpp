@@ -12,8 +12,8 @@
 
 #include "coach/analyst.h"
 #include "coach/presenter.h"
-#include "tests/board/place_words.h"
-#include "tests/coach/brute_force.h"
+#include "support/place_words.h"
+#include "brute_force.h"
 
 namespace gravlet::coach {
 namespace {

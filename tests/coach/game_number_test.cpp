@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "tests/coach/window_support.h"
+#include "window_support.h"
 
 namespace gravlet::coach {
 namespace {

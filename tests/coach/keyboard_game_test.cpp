@@ -13,8 +13,8 @@
 
 #include "coach/history_view.h"
 #include "core/texts.h"
-#include "tests/coach/window_support.h"
-#include "window/display_text.h"
+#include "window_support.h"
+#include "kit/display_text.h"
 
 namespace gravlet::coach {
 namespace {

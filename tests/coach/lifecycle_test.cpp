@@ -15,7 +15,7 @@
 
 #include "coach/analyst.h"
 #include "coach/prover.h"
-#include "tests/coach/owner_thread.h"
+#include "owner_thread.h"
 
 namespace gravlet::coach {
 namespace {

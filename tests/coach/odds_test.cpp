@@ -13,9 +13,9 @@
 
 #include "lab/cli.h"
 #include "lab/observations.h"
-#include "tests/board/place_words.h"
-#include "tests/coach/window_support.h"
-#include "window/image_canvas.h"
+#include "support/place_words.h"
+#include "window_support.h"
+#include "kit/image_canvas.h"
 
 namespace gravlet::coach {
 namespace {

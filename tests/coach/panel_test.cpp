@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QScrollArea>
 
-#include "tests/coach/window_support.h"
+#include "window_support.h"
 
 namespace gravlet::coach {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "tests/coach/window_support.h"
-#include "window/image_canvas.h"
+#include "window_support.h"
+#include "kit/image_canvas.h"
 
 namespace gravlet::coach {
 namespace {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include "tests/board/place_words.h"
-#include "tests/coach/window_support.h"
-#include "window/image_canvas.h"
+#include "support/place_words.h"
+#include "window_support.h"
+#include "kit/image_canvas.h"
 
 namespace gravlet::coach {
 namespace {

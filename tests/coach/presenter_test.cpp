@@ -12,7 +12,7 @@
 
 #include "coach/game_number.h"
 #include "lab/proof.h"
-#include "tests/board/place_words.h"
+#include "support/place_words.h"
 
 namespace gravlet::coach {
 namespace {

@@ -14,7 +14,7 @@
 #include <QLocale>
 
 #include "lab/proof.h"
-#include "tests/coach/owner_thread.h"
+#include "owner_thread.h"
 
 namespace gravlet::coach {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "coach/scene.h"
-#include "window/image_canvas.h"
+#include "kit/image_canvas.h"
 
 namespace gravlet::coach {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "coach/history_view.h"
 #include "coach/scene.h"
-#include "window/picture_set.h"
-#include "core_reference.h"
-#include "tests/board/place_words.h"
+#include "kit/picture_set.h"
+#include "support/core_reference.h"
+#include "support/place_words.h"
 #include "lab/proof.h"
 #include "window_support.h"
 

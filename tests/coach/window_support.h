@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "coach/coach_window.h"
-#include "tests/support/recording_feedback.h"
-#include "tests/support/test_support.h"
+#include "support/feedback.h"
+#include "support/test_support.h"
 
 namespace gravlet::coach::testing {
 

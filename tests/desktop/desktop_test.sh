@@ -209,9 +209,8 @@ dark_route() {  # route env...
   help_entry a
   local about rules
   about=$(await_window '^ $' "the About window")
-  sleep 0.3
   shot=$work/dark-$route.png
-  import -window root "$shot"
+  await_still "$shot" "$(window_box "$about")" "$route: the About window"
   local ax ay gx gy gh bar
   read -r ax ay <<<"$(origin "$about")"
   read -r gx gy <<<"$(origin "$wid")"
@@ -235,8 +234,7 @@ dark_route() {  # route env...
   done
   help_entry r
   rules=$(await_window '^Gravlet Rules$' "the rules window")
-  sleep 0.3
-  import -window root "$shot"
+  await_still "$shot" "$(window_box "$rules")" "$route: the rules window"
   read -r rx ry <<<"$(origin "$rules")"
   readable "the rules text" 280 100 $((rx + 20)) $((ry + 4))  # right of the text cursor
   kill "$pid"

@@ -83,9 +83,15 @@ by_mouse() {
     ((SECONDS < deadline)) || fail "no menu opened on a click on Help"
     sleep 0.02
   done
-  sleep 0.2
-  local mX mY mWIDTH mHEIGHT
-  read -r mX mY mWIDTH mHEIGHT <<<"$(geometry "$menu")"
+  # Where the menu stands once it has stopped moving into place.
+  local mX mY mWIDTH mHEIGHT at= last=
+  deadline=$((SECONDS + 5))
+  until at=$(geometry "$menu") && [[ $at == "$last" ]]; do
+    ((SECONDS < deadline)) || fail "the Help menu did not settle"
+    last=$at
+    sleep 0.02
+  done
+  read -r mX mY mWIDTH mHEIGHT <<<"$at"
   xdotool mousemove "$((mX + 20))" "$((mY + mHEIGHT / 6))" click 1
 }
 

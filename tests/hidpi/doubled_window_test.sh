@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2
 unset WAYLAND_DISPLAY QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xwindow.sh"
-need_tools xdotool xwd convert
+need_tools xdotool xwd xwininfo import convert
 
 start_game "$game"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT, device pixels
@@ -35,8 +35,7 @@ while shot start.png; [[ "$(colour start.png 58 23) $(colour start.png 303 338)"
   ((SECONDS < until)) || fail "the window was not drawn within 5 s"
   sleep 0.2
 done
-sleep 0.3
-shot start.png
+await_still "$work/start.png" "$(window_box "$wid")" "the doubled window"
 echo "start-up:"
 "$check" "$work/start.png" "$cx" "$cy" "$assets" || fail "the doubled window is not crisp at start-up"
 
@@ -48,8 +47,7 @@ while shot probe.png; [[ $(colour probe.png 163 338) =~ ^(C0C0C0|808080)$ ]]; do
   ((SECONDS < until)) || fail "the launch button did not change after a click"
   sleep 0.2
 done
-sleep 0.3
-shot probe.png
+await_still "$work/probe.png" "$(window_box "$wid")" "the doubled window after a probe"
 echo "after a probe:"
 "$check" "$work/probe.png" "$cx" "$cy" "$assets" || fail "the doubled window is not crisp after a probe"
 echo "crisp at twice the size"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "core_reference.h"
+#include "support/core_reference.h"
 #include "lab/analysis.h"
 
 namespace gravlet::lab {

@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "core_reference.h"
+#include "support/core_reference.h"
 #include "lab/cli.h"
 #include "lab/observations.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "core_reference.h"
+#include "support/core_reference.h"
 #include "lab/cli.h"
 #include "lab/names.h"
 #include "lab/observations.h"

@@ -3,7 +3,7 @@
 #include <bit>
 #include <random>
 
-#include "core_reference.h"
+#include "support/core_reference.h"
 #include "lab/signature.h"
 
 namespace gravlet::lab {

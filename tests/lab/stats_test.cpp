@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core_reference.h"
+#include "support/core_reference.h"
 #include "lab/stats.h"
 
 namespace gravlet::lab {

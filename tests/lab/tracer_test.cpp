@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "core_reference.h"
+#include "support/core_reference.h"
 #include "lab/signature.h"
 #include "lab/classes.h"
 #include "lab/tracer.h"

@@ -37,8 +37,8 @@
 #include "core/texts.h"
 #include "support/board_rules.h"
 #include "side/side_window_set.h"
-#include "window/display_text.h"
-#include "window/feedback.h"
+#include "kit/display_text.h"
+#include "kit/feedback.h"
 #include "window/picture.h"
 #include "window/radar.h"
 

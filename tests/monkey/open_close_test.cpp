@@ -23,7 +23,7 @@
 
 #include "core/random_source.h"
 #include "side/side_window_set.h"
-#include "window/feedback.h"
+#include "support/feedback.h"
 #include "window/radar.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -64,12 +64,6 @@ bool UnderValgrind() {
   return preload && std::strstr(preload, "vgpreload");
 }
 
-class Silent final : public Feedback {
- public:
-  void Beep() override {}
-  void Message(QWidget*, const QString&) override {}
-};
-
 void Flush() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -83,7 +77,7 @@ TEST(OpenAndClose, SideWindowsAndExampleScreensLeaveNothingBehind) {
   // the toolkit trims that cache on its own timers, long after this test.
   // Without the cache what stays behind is the program's.
   QPixmapCache::setCacheLimit(0);
-  Radar radar(std::make_unique<Silent>(), std::make_unique<ClockRandom>(1));
+  Radar radar(std::make_unique<testing::SilentFeedback>(), std::make_unique<ClockRandom>(1));
   radar.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&radar));
 

@@ -13,7 +13,7 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xwindow.sh"
-need_tools xdotool xprop import convert compare
+need_tools xdotool xprop xwininfo import convert compare
 
 # Starts the game with the arguments given, waits for its window (whatever
 # its title) and takes a screenshot of the menu bar and the score panel.
@@ -31,11 +31,15 @@ look() {  # name args...
     sleep 0.1
     wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
   done
-  sleep 0.5  # the first frame drawn
   eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
-  # The menu bar, and the score panel beside the star field.
-  import -window root "$work/$name-screen.png"
+  # The menu bar, and the score panel beside the star field, once the first
+  # frame is drawn: the panel's sunken corner dark grey.
   local bar=$((HEIGHT - 404))
+  panel_drawn() {
+    [[ $(convert "$work/$name-screen.png" -format "%[hex:p{$((X + 380)),$((Y + bar + 16))}]" \
+      info: | cut -c1-6) == 606060 ]]
+  }
+  await_still "$work/$name-screen.png" "$(window_box "$wid")" "the window ($name)" panel_drawn
   convert "$work/$name-screen.png" \( -clone 0 -crop "${WIDTH}x$bar+$X+$Y" +repage \) \
     \( -clone 0 -crop "240x100+$((X + 370))+$((Y + bar))" +repage \) -delete 0 -append \
     "$work/$name.png"

@@ -77,10 +77,11 @@ xdotool key r
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 open_menu alt+h
 xdotool key a
-sleep 1
+await_window '^ $' "the About window" >/dev/null
 exit_by_menu
+# Whatever the game set off was started while it ran; its exit is all there
+# is to wait for.
 wait "$pid" || true
-sleep 0.5  # time for anything it set off to settle
 
 left=$(game_processes)
 [[ -z $left ]] || fail "left running after the game: $(describe $left)"

@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xwindow.sh"
-need_tools xdotool
+need_tools xdotool xwininfo import convert
 [[ -f $shim ]] || fail "no $shim"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -26,12 +26,25 @@ if ldd "$game" | grep -q libasan; then
 fi
 
 THREAD_LOG=$log LD_PRELOAD=$shim start_game "$game"
+# Each entry, and then what it opens: the rules window, About, and the
+# Direct Hit screen in the game's window (its red path along row 4).
+hit_drawn() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+  [[ $(convert "$shot" -format "%[hex:p{$((X + 60)),$((Y + HEIGHT - 404 + 162))}]" info: |
+    cut -c1-6) == FF0000 ]]
+}
+shot=$(mktemp --suffix=.png)
+trap 'rm -f "$log" "$shot"; kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 for keys in "alt+h r" "alt+h a" "alt+h e d"; do
   xdotool windowfocus --sync "$wid"
   read -r -a key <<<"$keys"
   for k in "${key[@]:0:${#key[@]}-1}"; do open_menu "$k"; done
   xdotool key "${key[-1]}"
-  sleep 0.3
+  case ${key[-1]} in
+    r) await_window '^Gravlet Rules$' "the rules window" >/dev/null ;;
+    a) await_window '^ $' "the About window" >/dev/null ;;
+    d) await_still "$shot" "$(window_box "$wid")" "the Direct Hit screen" hit_drawn ;;
+  esac
 done
 exit_by_menu
 

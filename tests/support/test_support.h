@@ -1,23 +1,12 @@
-// Small helpers the tests share: the hidden layout of a board as the lab
-// writes it, and waiting for something with a deadline.
+// Waiting with a deadline where no event loop runs: a test of the session
+// steps its posted work itself (support/wait.h runs the event loop instead).
 #pragma once
 
 #include <chrono>
 
-#include "core/board.h"
-#include "lab/analysis.h"
+#include "support/layouts.h"  // LayoutOf, for the tests that include this
 
 namespace gravlet::testing {
-
-// The sectors that hold a Gravlet on `board`.
-inline lab::Layout LayoutOf(const Board& board) {
-  lab::Layout layout = 0;
-  for (int k = 0; k < SectorCount; ++k) {
-    const ColRow c = SectorToColRow(k);
-    if (board.Grid.occupied(c.row, c.col)) layout |= lab::SectorBit(k);
-  }
-  return layout;
-}
 
 // Calls `step` (which lets the awaited thing happen and may block a little)
 // until `done` holds; false when `deadline` passes first.

@@ -27,6 +27,29 @@ start_game() {
   done
 }
 
+# Takes screenshots of the screen into $1 until the box (WxH+X+Y) shows the
+# same twice in a row, drawn and still, and the check after it (a command
+# run on each shot, if given) passes; fails after 10 s. No fixed wait: the
+# shot is taken as soon as the window is there to see.
+await_still() {  # file box what [check args...]
+  local file=$1 box=$2 what=$3 deadline=$((SECONDS + 10)) before= now
+  shift 3
+  while :; do
+    import -window root "$file"
+    now=$(convert "$file" -crop "$box" +repage rgb:- | md5sum)
+    if [[ $now == "$before" ]] && { (($# == 0)) || "$@"; }; then return 0; fi
+    ((SECONDS < deadline)) || fail "$what was not drawn and still within 10 s"
+    before=$now
+  done
+}
+
+# The box of a window on the screen, WxH+X+Y, as await_still takes it.
+window_box() {  # wid
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+                           /  Width:/ { w = $2 } /  Height:/ { h = $2 }
+                           END { printf "%dx%d+%d+%d\n", w, h, x, y }'
+}
+
 # The game's windows on the screen now, menus included (Qt marks each of its
 # windows with the process id).
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }

@@ -4,17 +4,18 @@
 
 #include <QImage>
 
+#include "board/star_field.h"
 #include "core/board.h"
 #include "support/scripted_random.h"
-#include "board/painting.h"
-#include "window/image_canvas.h"
-#include "window_support.h"
+#include "window/board_painting.h"
+#include "kit/image_canvas.h"
+#include "support/images.h"
 
 namespace gravlet {
 namespace {
 
 using gravlet::testing::ScriptedRandom;
-using gravlet::testing::ScriptThenSeeded;
+using gravlet::testing::SeededAfter;
 using gravlet::testing::StarDraw;
 
 QImage Painted(int width, int height, RandomSource& random, Board* board = nullptr) {
@@ -36,7 +37,7 @@ bool InGridSquare(int x, int y) { return x >= 40 && x <= 320 && y >= 40 && y <= 
 TEST(DrawBoardTest, FrameIsARaisedBevelThatFollowsTheClientSize) {
   for (const auto& [w, h] : {std::pair{619, 404}, std::pair{700, 451}, std::pair{640, 380}}) {
     SCOPED_TRACE(::testing::Message() << w << " x " << h);
-    ScriptThenSeeded random;
+    ScriptedRandom random({}, SeededAfter{});
     const QImage image = Painted(w, h, random);
     for (int x = 0; x < w - 1; ++x) ASSERT_EQ(PixelAt(image, x, 0), colour::White) << x;
     for (int y = 0; y < h - 1; ++y) ASSERT_EQ(PixelAt(image, 0, y), colour::White) << y;
@@ -53,7 +54,7 @@ TEST(DrawBoardTest, FrameIsARaisedBevelThatFollowsTheClientSize) {
 }
 
 TEST(DrawBoardTest, PanelsAreSunken) {
-  ScriptThenSeeded random;
+  ScriptedRandom random({}, SeededAfter{});
   const QImage image = Painted(619, 404, random);
   for (const auto& [top, bottom] : {std::pair{16, 90}, std::pair{110, 310}}) {
     SCOPED_TRACE(top);
@@ -71,7 +72,7 @@ TEST(DrawBoardTest, PanelsAreSunken) {
 }
 
 TEST(DrawBoardTest, PlayfieldWithGreyCornersAndGridDrawnOverTheStars) {
-  ScriptThenSeeded random;
+  ScriptedRandom random({}, SeededAfter{});
   const QImage image = Painted(619, 404, random);
   // Launch-button strips are black, the four corner squares grey.
   for (int v = 5; v <= 355; ++v) {
@@ -200,8 +201,8 @@ TEST(DrawBoardTest, StarsAtTheExtremesStopAtTheGridEdge) {
 // Two paintings from different numbers: the same everywhere but inside the
 // grid square, different star fields, and grid lines grey over any star.
 TEST(DrawBoardTest, TwoPaintingsDifferOnlyInTheirStarsInsideTheGrid) {
-  ScriptThenSeeded first({}, 1);
-  ScriptThenSeeded second({}, 2);
+  ScriptedRandom first({}, SeededAfter{1});
+  ScriptedRandom second({}, SeededAfter{2});
   const QImage a = Painted(619, 404, first);
   const QImage b = Painted(619, 404, second);
   int starPixelsA = 0;

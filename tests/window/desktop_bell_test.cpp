@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "window/desktop_bell.h"
-#include "window/feedback.h"
+#include "kit/desktop_bell.h"
+#include "kit/feedback.h"
 
 namespace gravlet {
 namespace {

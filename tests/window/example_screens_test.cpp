@@ -16,20 +16,25 @@
 #include "core/texts.h"
 #include "side/side_window_set.h"
 #include "window/radar.h"
-#include "window_support.h"
+#include "support/images.h"
+#include "support/feedback.h"
+#include "support/scripted_random.h"
 
 namespace gravlet {
 namespace {
 
 using gravlet::testing::RecordingFeedback;
-using gravlet::testing::ScriptThenSeeded;
+using gravlet::testing::ScriptedRandom;
+using gravlet::testing::SeededAfter;
 
 class ExampleScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     auto feedback = std::make_unique<RecordingFeedback>();
     feedback_ = feedback.get();
-    radar_ = std::make_unique<Radar>(std::move(feedback), std::make_unique<ScriptThenSeeded>());
+    radar_ = std::make_unique<Radar>(
+        std::move(feedback),
+        std::make_unique<ScriptedRandom>(std::vector<double>{}, SeededAfter{}));
     radar_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(radar_.get()));
   }

@@ -19,7 +19,7 @@
 
 #include "core/board.h"
 #include "window/radar.h"
-#include "window_support.h"
+#include "support/images.h"
 
 namespace gravlet {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "window/picture.h"
-#include "window/picture_set.h"
-#include "window_support.h"
+#include "kit/picture_set.h"
+#include "support/images.h"
 
 namespace gravlet {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/picture_set.h"
+#include "kit/picture_set.h"
 
 #include <cstdio>
 #include <cstring>

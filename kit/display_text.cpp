@@ -1,4 +1,4 @@
-#include "window/display_text.h"
+#include "kit/display_text.h"
 
 #include "desktop/look.h"
 

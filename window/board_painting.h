@@ -1,11 +1,10 @@
-// The painting of the whole client area: window face, panels, playfield,
-// star field and grid.
+// The painting of the game's whole client area: the window face, the score
+// and report panels, and the field.
 #pragma once
 
-#include "board/star_field.h"
 #include "core/board.h"
 #include "core/random_source.h"
-#include "board/canvas.h"
+#include "kit/canvas.h"
 
 namespace gravlet {
 

@@ -1,13 +1,13 @@
 // The coach's names for the places are the letters and numbers a player
 // reads off the board, and the game's own names stay as they were.
-#include "board/coordinates.h"
+#include "coach/coordinates.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
 #include "board/names.h"
-#include "tests/board/place_words.h"
+#include "support/place_words.h"
 
 namespace gravlet {
 namespace {

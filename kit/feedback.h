@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "window/desktop_bell.h"
+#include "kit/desktop_bell.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "window/desktop_bell.h"
+#include "kit/desktop_bell.h"
 
 #include <canberra.h>
 #include <dlfcn.h>

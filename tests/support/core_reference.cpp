@@ -1,4 +1,4 @@
-#include "core_reference.h"
+#include "support/core_reference.h"
 
 namespace gravlet::lab::testing {
 

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "board/canvas.h"
+#include "kit/canvas.h"
 
 namespace gravlet {
 

@@ -2,7 +2,7 @@
 // the same, or a solving path would name places the board does not show.
 #include <gtest/gtest.h>
 
-#include "board/coordinates.h"
+#include "coach/coordinates.h"
 #include "core/board.h"
 #include "lab/names.h"
 

@@ -1,4 +1,4 @@
-#include "board/coordinates.h"
+#include "coach/coordinates.h"
 
 #include "core/board.h"
 

@@ -1,4 +1,4 @@
-#include "window/image_canvas.h"
+#include "kit/image_canvas.h"
 
 #include <algorithm>
 #include <cstdlib>

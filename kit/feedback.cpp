@@ -1,4 +1,4 @@
-#include "window/feedback.h"
+#include "kit/feedback.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,7 +6,7 @@
 
 #include "core/texts.h"
 #include "desktop/title_bar.h"
-#include "window/display_text.h"
+#include "kit/display_text.h"
 
 namespace gravlet {
 

@@ -1,4 +1,4 @@
-#include "board/painting.h"
+#include "kit/field_painting.h"
 
 #include <cmath>
 #include <span>
@@ -42,29 +42,9 @@ int StarCoordinate(RandomSource& random) {
   return static_cast<int>(std::floor(275.0 * random.Next() + 43.0));
 }
 
-// Dark along the top and left, white along the right and bottom.
-void SunkenPanel(Canvas& canvas, int left, int top, int right, int bottom) {
-  canvas.FillRect(left, top, right, bottom, colour::LightGrey);
-  canvas.OutlineRect(left, top, right, bottom, colour::DarkGrey);
-  canvas.Line(right, top, right, bottom, colour::White);
-  canvas.Line(left, bottom, right + 1, bottom, colour::White);
-}
-
 }  // namespace
 
-void DrawBoard(Canvas& canvas, Board& board, RandomSource& random) {
-  const int w = canvas.Width();
-  const int h = canvas.Height();
-
-  // Window face with a raised bevel.
-  canvas.FillRect(-1, -1, w, h, colour::LightGrey);
-  canvas.OutlineRect(0, 0, w - 1, h - 1, colour::White);
-  canvas.Line(w - 1, 1, w - 1, h - 1, colour::DarkGrey);
-  canvas.Line(1, h - 1, w, h - 1, colour::DarkGrey);
-
-  SunkenPanel(canvas, 380, 16, 600, 90);    // score and probe counters
-  SunkenPanel(canvas, 380, 110, 600, 310);  // report
-
+void DrawField(Canvas& canvas, RandomSource& random) {
   canvas.FillRect(5, 5, 355, 355, colour::Black);
   // No launch button stands in the corners of the playfield.
   canvas.FillRect(5, 5, 39, 39, colour::LightGrey);
@@ -85,8 +65,6 @@ void DrawBoard(Canvas& canvas, Board& board, RandomSource& random) {
   // After the stars, so that a star on a line turns grid grey.
   for (int x = 40; x <= 352; x += 35) canvas.Line(x, 40, x, 321, colour::GridGrey);
   for (int y = 40; y <= 352; y += 35) canvas.Line(40, y, 321, y, colour::GridGrey);
-
-  ResetPictures(board);
 }
 
 }  // namespace gravlet

@@ -1,5 +1,5 @@
-// A Feedback for tests: it keeps what it was asked for instead of beeping
-// or showing a box.
+// Feedbacks for tests: one that keeps what it was asked for instead of
+// beeping or showing a box, and one that keeps nothing at all.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "window/feedback.h"
+#include "kit/feedback.h"
 
 namespace gravlet::testing {
 
@@ -40,6 +40,13 @@ class RecordingFeedback final : public Feedback {
  private:
   Recorded own_;
   Recorded* record_ = &own_;
+};
+
+// For tests that count the heap: nothing asked for is kept.
+class SilentFeedback final : public Feedback {
+ public:
+  void Beep() override {}
+  void Message(QWidget*, const QString&) override {}
 };
 
 }  // namespace gravlet::testing
