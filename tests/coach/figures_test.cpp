@@ -13,7 +13,7 @@
 #include "coach/analyst.h"
 #include "coach/presenter.h"
 #include "support/place_words.h"
-#include "brute_force.h"
+#include "support/brute_force.h"
 
 namespace gravlet::coach {
 namespace {

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "coach/brute_force.h"
+#include "support/brute_force.h"
 #include "core/game.h"
 #include "lab/cli.h"
 #include "lab/play.h"
