@@ -71,9 +71,9 @@ Analyst::Work Held(const std::atomic<bool>& release, bool shares) {
     lab::Deduction deduction(request.gravlets);
     for (const lab::Observation& seen : request.observations) deduction.Observe(seen, threads);
     if (shares) job.Early(std::make_shared<const lab::Analysis>(deduction.Shares()));
-    if (!WaitUntil([&] { return release || job.overtaken(); }) || job.overtaken()) {
-      return std::nullopt;
-    }
+    // Past the deadline it answers: only being overtaken stops it.
+    WaitUntil([&] { return release || job.overtaken(); });
+    if (job.overtaken()) return std::nullopt;
     return deduction.Analyze(threads, [&job] { return job.overtaken(); });
   };
 }
