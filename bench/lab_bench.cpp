@@ -13,6 +13,10 @@
 //   the slowest state of the 100 games swept.
 // - the smallest proof of a sector ("why") on the slowest inputs known, and
 //   puzzles of five Gravlets of each grade, made and graded (medians).
+// - points, as the coach meets them: after one more probe, marking now
+//   (the likeliest sectors, the expected score and the chance of each
+//   number missed), and every unused position's expected score with the
+//   ranking; medians, on the same inputs.
 // - the peak memory of it all.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -33,6 +37,7 @@
 #include "lab/signature.h"
 #include "lab/classes.h"
 #include "lab/observations.h"
+#include "lab/score.h"
 #include "lab/stats.h"
 #include "lab/proof.h"
 #include "lab/puzzle.h"
@@ -52,6 +57,10 @@ constexpr double PeakMemoryLimitMb = 300;      // the whole run
 constexpr double StepSharesLimitSeconds = 0.016;
 constexpr double StepRankedLimitSeconds = 0.040;
 constexpr int StepRuns = 15;
+// Points after one more probe: marking now, and every position's expected
+// score ranked; medians of wall time.
+constexpr double MarkNowLimitSeconds = 0.016;
+constexpr double ProbeScoresLimitSeconds = 0.040;
 
 constexpr std::uint64_t AllFiveGravletLayouts = 7624512;  // C(64, 5)
 
@@ -322,6 +331,53 @@ StepFigures MeasureStep(const std::vector<Observation>& observations) {
   return {median(shares), median(ranked), median(processor)};
 }
 
+// Points after one more probe observed by a kept deduction: the medians of
+// the wall time to marking now, and to every position's expected score
+// ranked, and the processor time of the latter.
+struct PointsFigures {
+  double markNow = 0, probes = 0, probesProcessor = 0;
+};
+
+PointsFigures MeasurePoints(const std::vector<Observation>& observations) {
+  Deduction before(5);
+  for (std::size_t i = 0; i + 1 < observations.size(); ++i) before.Observe(observations[i]);
+  std::vector<double> markNow, probes, processor;
+  for (int run = 0; run < StepRuns; ++run) {
+    Deduction deduction = before;
+    const double start = WallSeconds();
+    const double processStart = ProcessSeconds();
+    deduction.Observe(observations.back());
+    benchmark::DoNotOptimize(MarkNowOf(deduction));
+    markNow.push_back(WallSeconds() - start);
+    benchmark::DoNotOptimize(ScoreProbes(deduction));
+    probes.push_back(WallSeconds() - start);
+    processor.push_back(ProcessSeconds() - processStart);
+  }
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return {median(markNow), median(probes), median(processor)};
+}
+
+void PrintPointsFigures(const std::vector<std::pair<std::string, std::vector<Observation>>>& steps,
+                        std::vector<std::string>& over) {
+  std::printf(
+      "  points after one more probe (median of %d; limits %.0f ms to marking now, %.0f ms\n"
+      "  to every position's expected score ranked; processor time in brackets):\n",
+      StepRuns, MarkNowLimitSeconds * 1e3, ProbeScoresLimitSeconds * 1e3);
+  for (const auto& [name, observations] : steps) {
+    const PointsFigures f = MeasurePoints(observations);
+    const bool markWithin = f.markNow <= MarkNowLimitSeconds;
+    const bool probesWithin = f.probes <= ProbeScoresLimitSeconds;
+    if (!markWithin) over.push_back(name + " marking now");
+    if (!probesWithin) over.push_back(name + " expected scores");
+    std::printf("  %-20s mark now %6.1f ms%s   positions %6.1f ms [%.1f ms]%s\n", name.c_str(),
+                f.markNow * 1e3, markWithin ? "" : "   OVER", f.probes * 1e3,
+                f.probesProcessor * 1e3, probesWithin ? "" : "   OVER");
+  }
+}
+
 // Keeps each benchmark's seconds per iteration and counters for the summary.
 class Recorder : public benchmark::ConsoleReporter {
  public:
@@ -430,6 +486,7 @@ std::vector<std::string> PrintSummary(const Recorder& recorder, const Comparison
                 f.ranked * 1e3, f.rankedProcessor * 1e3,
                 check(f.ranked <= StepRankedLimitSeconds, name + " ranked positions"));
   }
+  PrintPointsFigures(steps, over);
   const double peak = PeakMegabytes();
   std::printf("  peak memory of this run     %8.1f MB  (limit %.0f MB)%s\n", peak,
               PeakMemoryLimitMb, check(peak <= PeakMemoryLimitMb, "peak memory"));

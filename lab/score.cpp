@@ -114,7 +114,8 @@ void AddBranch(const PartialField& field, const Knowledge& b, int p, Outcome o, 
   t.layouts[p][o] += count;
   auto& sectors = t.sectors[p][o];
   const int left = field.gravlets() - b.fullCount;
-  const auto perOpen = left == 0 ? 0 : static_cast<std::int64_t>(Choose(b.OpenCount() - 1, left - 1));
+  const auto perOpen =
+      left == 0 ? 0 : static_cast<std::int64_t>(Choose(b.OpenCount() - 1, left - 1));
   const auto full = static_cast<std::int64_t>(count);
   if (perOpen == 0 || b.OpenCount() <= b.fullCount + b.emptyCount) {
     for (Layout rest = b.full; rest != 0; rest &= rest - 1) sectors[__builtin_ctzll(rest)] += full;
@@ -200,7 +201,7 @@ std::vector<ProbeScore> ScoreProbes(const Deduction& deduction, unsigned threads
 }
 
 std::optional<std::vector<ProbeScore>> ScoreProbes(const Deduction& deduction, unsigned threads,
-                                                    const Cancelled& cancelled) {
+                                                   const Cancelled& cancelled) {
   const int n = deduction.gravlets();
   const int usedBefore = __builtin_popcount(deduction.used());
   const std::uint32_t unused = ~deduction.used();
@@ -462,8 +463,7 @@ class Searcher {
     });
     const Layout mask = MaskOf(Likeliest(counts, gravlets_));
     std::array<std::uint64_t, MaxGravlets + 1> missed{};
-    ForEachIn(set,
-              [&](int i) { ++missed[gravlets_ - __builtin_popcountll(layouts_[i] & mask)]; });
+    ForEachIn(set, [&](int i) { ++missed[gravlets_ - __builtin_popcountll(layouts_[i] & mask)]; });
     return Expected(gravlets_, positions, missed);
   }
 

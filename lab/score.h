@@ -48,7 +48,7 @@ struct ProbeScore {
 // Every unused position, best expected score first, ties to the lower
 // position. Given up between jobs once `cancelled` says so.
 std::optional<std::vector<ProbeScore>> ScoreProbes(const Deduction& deduction, unsigned threads,
-                                                    const Cancelled& cancelled);
+                                                   const Cancelled& cancelled);
 std::vector<ProbeScore> ScoreProbes(const Deduction& deduction, unsigned threads = 0);
 
 // Looking further: the best of marking now and of every line of probes,
@@ -62,11 +62,11 @@ inline constexpr std::uint64_t ExactSearchLayouts = 512;
 inline constexpr std::size_t SearchBudget = 20000;  // states
 
 struct Lookahead {
-  int depth = 0;         // probes deep; 0: not searched (too many layouts, or no budget)
-  bool exact = false;    // the figures met: `expected` is the best there is
-  double expected = 0;   // the best line found
-  double upper = 0;      // no play expects more
-  int first = -1;        // the position to launch first; -1: mark now
+  int depth = 0;        // probes deep; 0: not searched (too many layouts, or no budget)
+  bool exact = false;   // the figures met: `expected` is the best there is
+  double expected = 0;  // the best line found
+  double upper = 0;     // no play expects more
+  int first = -1;       // the position to launch first; -1: mark now
 };
 
 std::optional<Lookahead> SearchAhead(const Deduction& deduction, const Cancelled& cancelled,

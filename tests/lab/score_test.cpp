@@ -36,7 +36,8 @@ int RuleScore(int gravlets, int positions, int missed) {
 
 int PositionsUsed(const std::vector<Observation>& seen) {
   std::uint32_t used = 0;
-  for (const Observation& o : seen) used |= 1u << o.position | (o.outcome < 32 ? 1u << o.outcome : 0);
+  for (const Observation& o : seen)
+    used |= 1u << o.position | (o.outcome < 32 ? 1u << o.outcome : 0);
   return __builtin_popcount(used);
 }
 
@@ -84,7 +85,8 @@ Enumerated Enumerate(int n, const std::vector<Observation>& seen) {
   e.positions = PositionsUsed(seen);
   e.markNow = MarkLikeliest(e.fitting, n, e.positions);
   std::uint32_t used = 0;
-  for (const Observation& o : seen) used |= 1u << o.position | (o.outcome < 32 ? 1u << o.outcome : 0);
+  for (const Observation& o : seen)
+    used |= 1u << o.position | (o.outcome < 32 ? 1u << o.outcome : 0);
   Board board;
   for (int p = 0; p < PositionCount; ++p) {
     if (used >> p & 1) continue;
@@ -143,9 +145,8 @@ std::pair<Layout, Layout> TwinLayouts() {
   return {0, 0};
 }
 
-const std::vector<Observation> CornerOnly = {{0, 23},  {1, 22},  {2, 21}, {3, 20},
-                                             {4, 19},  {31, 8},  {30, 9}, {29, 10},
-                                             {28, 11}, {27, 12}};
+const std::vector<Observation> CornerOnly = {{0, 23}, {1, 22}, {2, 21},  {3, 20},  {4, 19},
+                                             {31, 8}, {30, 9}, {29, 10}, {28, 11}, {27, 12}};
 
 void ExpectAgrees(int n, const std::vector<Observation>& seen, const std::string& name) {
   SCOPED_TRACE(name);
@@ -257,7 +258,8 @@ TEST(Points, TheSearchFindsTheBestLineOfProbes) {
     const Enumerated e = Enumerate(3, c.seen);
     ASSERT_LE(e.fitting.size(), ExactSearchLayouts);
     std::uint32_t used = 0;
-    for (const Observation& o : c.seen) used |= 1u << o.position | (o.outcome < 32 ? 1u << o.outcome : 0);
+    for (const Observation& o : c.seen)
+      used |= 1u << o.position | (o.outcome < 32 ? 1u << o.outcome : 0);
     std::map<std::pair<std::vector<Layout>, std::uint32_t>, double> memo;
     const double best = BestLine(e.fitting, 3, used, e.positions, memo);
     const Lookahead ahead = SearchAhead(Deduce(3, c.seen), 1000000);
@@ -272,6 +274,168 @@ TEST(Points, TheSearchFindsTheBestLineOfProbes) {
     }
   }
   EXPECT_GE(probing, 2);
+}
+
+struct Ran {
+  int status;
+  std::string out;
+};
+
+Ran RunCli(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), "gravlet-lab");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = RunLab(static_cast<int>(argv.size()), argv.data(), in, out, err);
+  return {status, out.str()};
+}
+
+std::string OneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::string CornerOnlyText() {
+  std::string text;
+  for (const Observation& o : CornerOnly) {
+    text += std::to_string(o.position) + " exit " + std::to_string(o.outcome) + "\n";
+  }
+  return text;
+}
+
+// What solve prints is read back and held to the enumeration: the mark-now
+// line, and each position's expected score in the table beside its bits.
+TEST(Points, SolvePrintsTheEnumeratedFigures) {
+  const Enumerated e = Enumerate(3, CornerOnly);
+  ASSERT_EQ(e.fitting.size(), 4u);
+  ASSERT_EQ(e.markNow.missed[0], 1u);
+  ASSERT_EQ(e.markNow.missed[1], 3u);
+  const Ran run = RunCli({"solve", "--gravlets", "3"}, CornerOnlyText());
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\nmark now: " + OneDecimal(e.markNow.expected) +
+                         " points expected; 0 missed 25 %, 1 missed 75 %\n"),
+            std::string::npos)
+      << run.out;
+
+  std::istringstream lines(run.out.substr(run.out.find("position   bits   points")));
+  std::string line;
+  std::getline(lines, line);
+  std::map<int, std::string> shown;
+  while (std::getline(lines, line) && !line.empty()) {
+    std::istringstream fields(line);
+    int position;
+    std::string bits, points;
+    fields >> position >> bits >> points;
+    shown[position] = points;
+  }
+  ASSERT_EQ(shown.size(), e.probes.size());
+  for (const auto& [position, expected] : e.probes) {
+    EXPECT_EQ(shown[position], OneDecimal(expected)) << "position " << position;
+  }
+
+  const Ran json = RunCli({"solve", "--gravlets", "3", "--json"}, CornerOnlyText());
+  const std::string markNow = "\"mark_now\": {\"expected\": ";
+  const std::size_t mark = json.out.find(markNow);
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_NEAR(std::stod(json.out.substr(mark + markNow.size())), e.markNow.expected, 1e-6);
+  for (const auto& [position, expected] : e.probes) {
+    const std::size_t at = json.out.find("{\"position\": " + std::to_string(position) + ",");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t value = json.out.find("\"expected\": ", at) + 12;
+    EXPECT_NEAR(std::stod(json.out.substr(value)), expected, 1e-6) << "position " << position;
+  }
+}
+
+double MeanOf(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return sum / double(v.size());
+}
+
+double ErrorOf(const std::vector<double>& v) {
+  const double mean = MeanOf(v);
+  double squares = 0;
+  for (double x : v) squares += (x - mean) * (x - mean);
+  return std::sqrt(squares / double(v.size() - 1) / double(v.size()));
+}
+
+// Every strategy meets the layouts the core hides from the seed, in the
+// same order, and the comparison printed is the mean of the game-by-game
+// differences with their standard error.
+TEST(Points, ComparedStrategiesPlayTheSameGames) {
+  constexpr int Games = 3;
+  constexpr std::uint64_t Seed = 11;
+  ClockRandom hide(Seed);
+  std::vector<Layout> hidden;
+  for (int game = 0; game < Games; ++game) {
+    Board board;
+    NewGame(board, 3, hide);
+    Layout layout = 0;
+    for (int s = 0; s < SectorCount; ++s) {
+      if (board.Grid.occupied(s / FieldSize, s % FieldSize)) layout |= SectorBit(s);
+    }
+    hidden.push_back(layout);
+  }
+  std::map<Strategy, PlaySummary> played;
+  for (Strategy strategy : {Strategy::Greedy, Strategy::Random, Strategy::Score}) {
+    played[strategy] = Play(Games, 3, strategy, Seed, 1);
+    for (int game = 0; game < Games; ++game) {
+      EXPECT_EQ(played[strategy].results[game].layout, hidden[game])
+          << StrategyName(strategy) << " game " << game;
+    }
+  }
+  std::vector<double> differences;
+  for (int game = 0; game < Games; ++game) {
+    differences.push_back(played[Strategy::Score].results[game].score -
+                          played[Strategy::Greedy].results[game].score);
+  }
+  const Ran run = RunCli({"play", "--games", std::to_string(Games), "--gravlets", "3", "--seed",
+                          std::to_string(Seed), "--compare", "greedy,score"});
+  ASSERT_EQ(run.status, 0);
+  const double mean = MeanOf(differences);
+  EXPECT_NE(run.out.find("score less greedy, game by game: " + std::string(mean >= 0 ? "+" : "") +
+                         OneDecimal(mean) + " points (standard error " +
+                         OneDecimal(ErrorOf(differences)) + ")\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// The summary of one strategy: the mean with its standard error, and every
+// game counted once in the histogram, in the row of its final score.
+TEST(Points, PlayPrintsTheMeanItsErrorAndTheSpread) {
+  const PlaySummary summary = Play(8, 3, Strategy::Greedy, 5, 1);
+  std::vector<double> scores;
+  std::map<std::string, int> rows;
+  for (const GameResult& result : summary.results) {
+    scores.push_back(result.score);
+    const int bin = result.score / 100;
+    ++rows[result.score == 1000 ? "1000"
+                                : std::to_string(bin * 100) + "-" + std::to_string(bin * 100 + 99)];
+  }
+  const Ran run = RunCli({"play", "--games", "8", "--gravlets", "3", "--seed", "5"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("mean final score        " + OneDecimal(MeanOf(scores)) +
+                         " (standard error " + OneDecimal(ErrorOf(scores)) + ")\n"),
+            std::string::npos)
+      << run.out;
+  std::istringstream lines(run.out.substr(run.out.find("final scores:\n") + 14));
+  int counted = 0, most = 0;
+  std::size_t widest = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string range;
+    int count = 0;
+    fields >> range >> count;
+    EXPECT_EQ(count, rows[range]) << range;
+    const std::size_t bar = line.size() - line.find_last_not_of('#') - 1;
+    EXPECT_EQ(bar > 0, count > 0) << "bar of " << range;
+    if (count > most) most = count, widest = bar;
+    counted += count;
+  }
+  EXPECT_EQ(counted, 8);
+  EXPECT_EQ(widest, 40u) << "the fullest row has the full bar";
 }
 
 TEST(Points, CancelledWorkGivesNoAnswer) {
