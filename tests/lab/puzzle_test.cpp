@@ -157,6 +157,37 @@ TEST(Puzzle, GeneratedForThreeAgainstBruteForce) {
   EXPECT_GE(grades.size(), 3u) << "the numbers gave puzzles of three grades at least";
 }
 
+// Puzzles of four and five Gravlets, counted by the engine's deduction (the
+// shapes `solve` narrows, not the walks that made them): their readings come
+// from their layout through the game core, exactly one layout fits, and
+// without any one reading more do.
+TEST(Puzzle, GeneratedForFourAndFiveUniqueAndIrreducible) {
+  auto layoutsFitting = [](int gravlets, const std::vector<Observation>& readings) {
+    Deduction deduction(gravlets);
+    for (const Observation& reading : readings) deduction.Observe(reading, 1);
+    return deduction.Shares().layouts;
+  };
+  for (int gravlets : {4, 5}) {
+    for (std::uint32_t number = 0; number < 4; ++number) {
+      SCOPED_TRACE(std::to_string(gravlets) + " Gravlets, number " + std::to_string(number));
+      const std::optional<Puzzle> puzzle = MakePuzzle(gravlets, std::nullopt, number);
+      ASSERT_TRUE(puzzle);
+      const Signature signature = testing::CoreSignature(puzzle->layout);
+      for (const Observation& reading : puzzle->readings) {
+        EXPECT_EQ(signature[reading.position], reading.outcome) << Describe(reading);
+      }
+      EXPECT_EQ(layoutsFitting(gravlets, puzzle->readings), 1u);
+      for (std::size_t i = 0; i < puzzle->readings.size(); ++i) {
+        std::vector<Observation> without = puzzle->readings;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+        EXPECT_GT(layoutsFitting(gravlets, without), 1u) << Describe(puzzle->readings[i]);
+      }
+      EXPECT_EQ(__builtin_popcountll(puzzle->grading.solution), gravlets);
+      EXPECT_EQ(puzzle->grading.solution, puzzle->layout);
+    }
+  }
+}
+
 // Sent back at the corners of the top row and the bottom left: each reading
 // alone puts a Gravlet beside its entry cell and empties the cell itself.
 const std::vector<Observation> CornerReturns = {
