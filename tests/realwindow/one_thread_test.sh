@@ -27,10 +27,11 @@ fi
 
 THREAD_LOG=$log LD_PRELOAD=$shim start_game "$game"
 # Each entry, and then what it opens: the rules window, About, and the
-# Direct Hit screen in the game's window (its red path along row 4).
+# Direct Hit screen in the game's window (its red path seen through an empty
+# sector of row 4).
 hit_drawn() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
-  [[ $(convert "$shot" -format "%[hex:p{$((X + 60)),$((Y + HEIGHT - 404 + 162))}]" info: |
+  [[ $(convert "$shot" -format "%[hex:p{$((X + 100)),$((Y + HEIGHT - 404 + 162))}]" info: |
     cut -c1-6) == FF0000 ]]
 }
 shot=$(mktemp --suffix=.png)
@@ -43,7 +44,10 @@ for keys in "alt+h r" "alt+h a" "alt+h e d"; do
   case ${key[-1]} in
     r) await_window '^Gravlet Rules$' "the rules window" >/dev/null ;;
     a) await_window '^ $' "the About window" >/dev/null ;;
-    d) await_still "$shot" "$(window_box "$wid")" "the Direct Hit screen" hit_drawn ;;
+    d)  # in front of the side windows, which may stand over it
+      xdotool windowraise "$wid"
+      await_still "$shot" "$(window_box "$wid")" "the Direct Hit screen" hit_drawn
+      ;;
   esac
 done
 exit_by_menu
