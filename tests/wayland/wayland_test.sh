@@ -148,8 +148,18 @@ check_buttons() {  # name pid log button-width count
     xdotool mousemove $((X + 40)) $((Y + bar / 2))
     shot plain.png
     plain=$(colour plain.png "$x" "$y")
-    xdotool mousemove $((x + 3)) $((y + 3))
-    lit=$(await_colour "$1: button $k shows no change under the pointer" "$x" "$y" "$plain" !)
+    # A window just mapped may miss the first motion over it: the pointer
+    # moves by a pixel at each look until the button answers.
+    local until=$((SECONDS + 5)) nudge=0
+    while :; do
+      xdotool mousemove $((x + 3 + nudge)) $((y + 3))
+      shot state.png
+      lit=$(colour state.png "$x" "$y")
+      [[ $lit != "$plain" ]] && break
+      ((SECONDS < until)) || fail "$1: button $k shows no change under the pointer (pixel $x,$y is $lit)"
+      nudge=$((1 - nudge))
+      sleep 0.1
+    done
     xdotool mousedown 1
     pressed=$(await_colour "$1: button $k does not show pressed while held" "$x" "$y" "$lit" !)
     [[ $pressed != "$plain" ]] || fail "$1: button $k held looks plain"
