@@ -75,8 +75,8 @@ struct Puzzle {
 // The puzzle of `gravlets` and `number` of the grade asked for; with no grade,
 // the first one made, whatever its grade (its number then names it). The
 // same arguments always give the same puzzle. Nothing when a few hundred
-// tries found none of that grade (easy ones of five Gravlets and fiendish
-// ones of three are rare).
+// tries found none of that grade (fiendish ones of three Gravlets are
+// rare: about one in a hundred).
 std::optional<Puzzle> MakePuzzle(int gravlets, std::optional<int> grade, std::uint32_t number);
 // The puzzle a number names.
 std::optional<Puzzle> MakePuzzle(const PuzzleNumber& id);
