@@ -601,7 +601,7 @@ History::Saved History::Save(QString* problem) {
   off_t before = info.st_size;
   if (!tail->endsWhole) {
     if (Parse(tail->cut)) {
-      bytes = "\n";  // a whole game that lost only its newline
+      bytes.push_back('\n');  // a whole game that lost only its newline
     } else {
       // Cut short by a crash before it was saved: the lock is held, so no
       // one is writing it now.

@@ -18,14 +18,16 @@
 #include <QTest>
 
 #include "core/board.h"
+#include "support/feedback.h"
+#include "support/scripted_random.h"
 #include "window/radar.h"
-#include "support/images.h"
 
 namespace gravlet {
 namespace {
 
 using gravlet::testing::RecordingFeedback;
-using gravlet::testing::ScriptThenSeeded;
+using gravlet::testing::ScriptedRandom;
+using gravlet::testing::SeededAfter;
 
 // The page's text with its line breaks as spaces, so that a sentence wrapped
 // across lines still reads as one.
@@ -88,8 +90,9 @@ std::map<std::string, std::vector<std::string>> PageMenus(const std::string& pag
 class ManPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    radar_ = std::make_unique<Radar>(std::make_unique<RecordingFeedback>(),
-                                     std::make_unique<ScriptThenSeeded>());
+    radar_ = std::make_unique<Radar>(
+        std::make_unique<RecordingFeedback>(),
+        std::make_unique<ScriptedRandom>(std::vector<double>{}, SeededAfter{}));
     page_ = ManPage();
     ASSERT_FALSE(page_.empty()) << GRAVLET_MAN_PAGE;
   }
