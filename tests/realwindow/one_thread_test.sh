@@ -20,8 +20,9 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # Under AddressSanitizer the shim comes before the sanitizer's runtime in the
 # preload order, which the runtime would refuse; the shim only passes each
-# call on to the next pthread_create, the sanitizer's own.
-if ldd "$game" | grep -q libasan; then
+# call on to the next pthread_create, the sanitizer's own. (grep reads all
+# of ldd's output: with pipefail, grep -q stopping early can fail the pipe.)
+if ldd "$game" | grep libasan >/dev/null; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 fi
 
