@@ -16,11 +16,11 @@
 
 namespace gravlet::coach::testing {
 
-// Waits, with a deadline, for what another thread does.
+// Waits, with a deadline, for what another thread does: it gives the other
+// thread the processor between looks, and waits no fixed time.
 template <typename Condition>
 bool WaitUntil(Condition condition) {
-  return gravlet::testing::WaitFor(
-      condition, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+  return gravlet::testing::WaitFor(condition, [] { std::this_thread::yield(); });
 }
 
 // The owner's thread: what the worker posts waits here until run.
@@ -68,6 +68,7 @@ class Gate {
   bool Hold(const Job& job) {
     std::unique_lock lock(mutex_);
     const int mine = ++entered_;
+    changed_.notify_all();
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
          released_ < mine;) {
       if (heeds_ && job.overtaken()) return false;
@@ -77,10 +78,8 @@ class Gate {
     return true;
   }
   bool WaitEntered(int jobs) {
-    return WaitUntil([&] {
-      std::lock_guard lock(mutex_);
-      return entered_ >= jobs;
-    });
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return entered_ >= jobs; });
   }
   void Release() {
     std::lock_guard lock(mutex_);

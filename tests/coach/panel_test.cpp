@@ -64,9 +64,8 @@ TEST(Panel, ManyOutcomesKeepTheWindow) {
 Analyst::Work Held(const std::atomic<bool>& release) {
   return [&release](const AnalysisRequest& request, unsigned threads,
                     const Analyst::Job& job) -> std::optional<lab::Analysis> {
-    const bool released = gravlet::testing::WaitFor(
-        [&] { return release || job.overtaken(); },
-        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    const bool released = gravlet::testing::WaitFor([&] { return release || job.overtaken(); },
+                                                    [] { std::this_thread::yield(); });
     if (!released || job.overtaken()) return std::nullopt;
     return Analyst::LabAnalysis(request, threads, job);
   };
